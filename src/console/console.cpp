@@ -1,0 +1,117 @@
+#include "console/console.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <vector>
+
+namespace pq35 {
+
+Console::Console() : input_([this] { return readLine(); }) {}
+
+void Console::clearScreen() {
+  screenWillClear();
+  screen_.clear(attribute_);
+  present();
+}
+
+void Console::setTextAttribute(std::uint8_t attribute) { attribute_ = attribute; }
+
+void Console::moveCursor(int column, int row) {
+  if (screen_.moveCursor(column, row)) {
+    present();
+  }
+}
+
+void Console::consolePrint(const char* format, ...) {
+  std::va_list values;
+  va_start(values, format);
+  std::va_list copy;
+  va_copy(copy, values);
+  int length = std::vsnprintf(nullptr, 0, format, copy);
+  va_end(copy);
+  if (length > 0) {
+    std::vector<char> text(static_cast<std::size_t>(length) + 1);
+    std::vsnprintf(text.data(), text.size(), format, values);
+    for (int i = 0; i < length; ++i) {
+      auto byte = static_cast<std::uint8_t>(text[static_cast<std::size_t>(i)]);
+      if (byte == 7) {
+        beep();
+      }
+      screen_.put(byte, attribute_);
+    }
+  }
+  va_end(values);
+  present();
+}
+
+ReadResult Console::readFormatted(const char* format, ...) {
+  std::va_list values;
+  va_start(values, format);
+  ReadResult result = input_.read(format, values);
+  va_end(values);
+  return result;
+}
+
+void Console::discardTypedLine() { input_.discardLine(); }
+
+int Console::readKey() {
+  if (pendingScan_) {
+    std::uint8_t scan = *pendingScan_;
+    pendingScan_.reset();
+    return scan;
+  }
+  present();
+  std::optional<KeyPress> key = nextKey();
+  if (!key) {
+    return 0;
+  }
+  if (key->code == 0) {
+    pendingScan_ = key->scan;
+  }
+  return key->code;
+}
+
+// The line input: echoes typed characters at the cursor in the attribute the cells already
+// have, lets Backspace take back what was typed, and hands the line over, with its '\n', on Enter.
+std::optional<std::string> Console::readLine() {
+  std::string line;
+  std::vector<std::pair<int, int>> echoedAt;  // where each typed character stands
+  while (true) {
+    present();
+    std::optional<KeyPress> key = nextKey();
+    if (!key) {
+      if (line.empty()) {
+        return std::nullopt;
+      }
+      return line;  // input ended inside a line: hand over what was typed
+    }
+    if (key->code == KeyEnter || key->code == '\n') {
+      screen_.put('\r', attribute_);
+      screen_.put('\n', attribute_);
+      line += '\n';
+      return line;
+    }
+    if (key->code == KeyEndOfInput && line.empty()) {
+      return std::nullopt;
+    }
+    if (key->code == KeyBackspace || key->code == 127) {
+      if (!line.empty()) {
+        line.pop_back();
+        auto [column, row] = echoedAt.back();
+        echoedAt.pop_back();
+        if (screen_.moveCursor(column, row)) {
+          screen_.cell(column, row).character = ' ';
+        }
+      }
+      continue;
+    }
+    if (key->code < 32) {
+      continue;  // function keys and other control keys do nothing in a line
+    }
+    echoedAt.emplace_back(screen_.cursorColumn(), screen_.cursorRow());
+    screen_.echo(key->code, attribute_);
+    line += static_cast<char>(key->code);
+  }
+}
+
+}  // namespace pq35

@@ -1,0 +1,62 @@
+#include "console/stream_console.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "console/code_page_437.h"
+
+namespace pq35 {
+
+StreamConsole::StreamConsole(int inputDescriptor, std::FILE* output)
+    : input_(inputDescriptor), output_(output) {}
+
+std::optional<KeyPress> StreamConsole::nextKey() {
+  if (bufferNext_ == bufferUsed_) {
+    if (ended_) {
+      return std::nullopt;
+    }
+    ssize_t got = 0;
+    do {
+      got = ::read(input_, buffer_.data(), buffer_.size());
+    } while (got < 0 && errno == EINTR);
+    if (got <= 0) {
+      ended_ = true;  // end of input, or an input that cannot be read: no key comes any more
+      return std::nullopt;
+    }
+    bufferUsed_ = static_cast<std::size_t>(got);
+    bufferNext_ = 0;
+  }
+  auto byte = static_cast<std::uint8_t>(buffer_[bufferNext_++]);
+  // A line feed in a piped input is the Enter key.
+  return KeyPress{byte == '\n' ? KeyEnter : byte, 0};
+}
+
+std::string StreamConsole::screenText(const Screen& screen) {
+  std::string text;
+  for (int row = 1; row <= ScreenRows; ++row) {
+    std::string bytes = screen.rowBytes(row);
+    std::replace(bytes.begin(), bytes.end(), '\0', ' ');
+    bytes.erase(bytes.find_last_not_of(' ') + 1);
+    text += cp437ToUtf8(bytes);
+    text += '\n';
+  }
+  return text;
+}
+
+void StreamConsole::writeScreen() {
+  std::string text = screenText(screen());
+  // A screen with nothing on it (the blank screen at start) is not worth a page of empty lines.
+  if (text.find_first_not_of('\n') == std::string::npos) {
+    return;
+  }
+  std::fwrite(text.data(), 1, text.size(), output_);
+  std::fflush(output_);
+}
+
+void StreamConsole::screenWillClear() { writeScreen(); }
+
+void StreamConsole::finish() { writeScreen(); }
+
+}  // namespace pq35

@@ -1,0 +1,74 @@
+// The cutting job: the job record that entry fills, preparation completes, the planner lowers
+// and the reports read, and its preparation for the planner.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace pq35 {
+
+inline constexpr int MaxPieceTypes = 7;
+inline constexpr std::int32_t MaxPieceCount = 99999;
+/// Lengths pass through thousandths on their way to hundredths.
+inline constexpr float LengthScale = 1000.0f;
+
+/// How a length is shown: without decimals, with two, or (an empty slot) not at all.
+enum class DisplayMode : std::int16_t { Whole = 0, TwoDecimals = 1, Empty = 2 };
+
+/// One piece type as typed: length L and number N.
+struct PieceEntry {
+  float length = 0.0f;
+  std::int32_t count = 0;
+};
+
+/// One prepared slot, as the planner and the reports read it.
+struct PieceType {
+  float length = 0.0f;                ///< the length rounded down to hundredths (1.0 when empty)
+  std::int32_t count = 0;             ///< pieces still to plan; the planner lowers it
+  std::int32_t lengthHundredths = 0;  ///< the length in hundredths (0 when empty)
+  /// Pieces of this length that fit in one standard bar. Held in 32 bits, so that a type that
+  /// fits more than 32767 times is counted correctly.
+  std::int32_t perBar = 0;
+  DisplayMode display = DisplayMode::Whole;
+};
+
+/// The one job record of a run; all zero at start.
+struct CutJob {
+  float standardLength = 0.0f;  ///< as typed until preparation, then rounded down to hundredths
+  std::int32_t standardHundredths = 0;
+  DisplayMode standardDisplay = DisplayMode::Whole;
+  std::array<PieceEntry, MaxPieceTypes> entries{};  ///< as typed; sorted in place by preparation
+  std::array<PieceType, MaxPieceTypes> pieces{};    ///< the prepared slots, longest first
+  std::int16_t typesWithDecimals = 0;
+  std::int16_t typesWhole = 0;
+
+  /// Slots are numbered 1 to 7.
+  PieceEntry& entry(int slot) { return entries[static_cast<std::size_t>(slot - 1)]; }
+  const PieceEntry& entry(int slot) const { return entries[static_cast<std::size_t>(slot - 1)]; }
+  PieceType& piece(int slot) { return pieces[static_cast<std::size_t>(slot - 1)]; }
+  const PieceType& piece(int slot) const { return pieces[static_cast<std::size_t>(slot - 1)]; }
+};
+
+/// A length converted to hundredths.
+struct Hundredths {
+  std::int32_t hundredths = 0;  ///< the length in hundredths, rounded down
+  float rounded = 0.0f;         ///< the length rounded down to hundredths
+  DisplayMode display = DisplayMode::Whole;
+};
+
+/// Converts a positive length whose thousandths fit a signed 32-bit integer: the product with
+/// LengthScale is rounded once to single precision, truncated to thousandths, and the
+/// thousandths digit dropped. `display` is TwoDecimals when the result has a fraction.
+Hundredths toHundredths(float length);
+
+/// Sorts the seven entries in place, longest first; equal lengths keep their typed order.
+void sortEntries(CutJob& job);
+
+/// Prepares slot 1 to 7 of `pieces` from its copied length and count; needs standardHundredths.
+void preparePieceType(CutJob& job, int slot);
+
+/// Sorts the typed job and fills every prepared field. Expects what job entry guarantees: a
+/// standard length above 0 and every entry either taken or empty (length 1.0, count 0).
+void prepareJob(CutJob& job);
+
+}  // namespace pq35

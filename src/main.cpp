@@ -1,0 +1,24 @@
+// PQ-35: plans how to cut pieces from standard bars with the least waste.
+#include <cstdio>
+#include <exception>
+
+#include "console/console_factory.h"
+#include "run/run_sequence.h"
+
+int main() {
+  pq35::RunOutcome outcome;
+  try {
+    std::unique_ptr<pq35::Console> console = pq35::makeConsole();
+    pq35::RunState state(*console);
+    outcome = pq35::runProgram(state);
+    console->finish();
+  } catch (const std::exception& error) {
+    // The console is gone by now, so the terminal is back to normal for the message.
+    std::fprintf(stderr, "pq35: %s\n", error.what());
+    return 70;
+  }
+  if (!outcome.message.empty()) {
+    std::fprintf(stderr, "%s\n", outcome.message.c_str());
+  }
+  return outcome.exitStatus;
+}

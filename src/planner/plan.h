@@ -1,0 +1,67 @@
+// The cutting planner: the search for the best pattern of one bar and the greedy plan built
+// from it, line by line, with its totals.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+
+#include "job/cut_job.h"
+
+namespace pq35 {
+
+/// The pieces of each slot cut from one bar, in the slot order of CutJob::pieces.
+struct CutPattern {
+  std::array<std::int32_t, MaxPieceTypes> counts{};
+  bool operator==(const CutPattern&) const = default;
+};
+
+/// How many pieces of one slot a pattern may hold at most and must hold at least (0 or 1).
+struct SlotBounds {
+  std::int32_t upper = 0;
+  std::int32_t lower = 0;
+  bool operator==(const SlotBounds&) const = default;
+};
+
+/// The best pattern for the next plan line and the length it leaves over, in hundredths.
+struct SearchResult {
+  CutPattern pattern;
+  std::int32_t barWaste = 0;
+  bool operator==(const SearchResult&) const = default;
+};
+
+/// One line of the plan: `repeat` bars cut with `pattern`.
+struct PlanLine {
+  std::int32_t repeat = 0;
+  CutPattern pattern;
+  std::int32_t barWaste = 0;  ///< hundredths left of one bar
+  /// The waste of the whole line, in hundredths; 64 bits, so it never overflows.
+  std::int64_t lineWaste() const { return static_cast<std::int64_t>(barWaste) * repeat; }
+  bool operator==(const PlanLine&) const = default;
+};
+
+/// The totals of a plan. Lengths are in hundredths and held in 64 bits.
+struct PlanTotals {
+  std::int64_t bars = 0;
+  std::int64_t totalLength = 0;
+  std::int64_t totalWaste = 0;
+  float wastePercent = 0.0f;  ///< 0 for a plan without any bar
+  bool operator==(const PlanTotals&) const = default;
+};
+
+/// Receives each plan line as soon as it is found, before the next search starts.
+using PlanLineReceiver = std::function<void(const CutJob&, const PlanLine&)>;
+
+/// The bounds of the seven slots for the counts still to plan.
+std::array<SlotBounds, MaxPieceTypes> computeBounds(const CutJob& job);
+
+/// The pattern of one bar with the least non-negative waste that holds at least one piece of the
+/// first slot with pieces left; ties go to the most pieces of slot 1, then of slot 2, and so on.
+/// Needs at least one slot with pieces left. Changes nothing in the job.
+SearchResult findBestPattern(const CutJob& job);
+
+/// Plans every piece of the prepared job, lowering its counts to 0, hands each line to
+/// `receiver`, and returns the totals.
+PlanTotals buildPlan(CutJob& job, const PlanLineReceiver& receiver);
+
+}  // namespace pq35

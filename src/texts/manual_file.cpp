@@ -1,0 +1,8 @@
+#include "texts/manual_file.h"
+
+namespace pq35 {
+
+// Placeholder until the stored texts land.
+void writeManualFile(RunState&) {}
+
+}  // namespace pq35

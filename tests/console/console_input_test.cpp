@@ -1,0 +1,180 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "support/test_console.h"
+
+namespace pq35::testing {
+namespace {
+
+TEST(ConsoleKeyTest, ReturnsCodesAndSplitsExtendedKeysIntoTwoReads) {
+  TestConsole console;
+  console.pressKey(KeyEnter);
+  console.pressKey(KeyPress{0, 72});
+  console.pressKey('a');
+  EXPECT_EQ(console.readKey(), 13);
+  EXPECT_EQ(console.readKey(), 0);
+  EXPECT_EQ(console.readKey(), 72);
+  EXPECT_EQ(console.readKey(), 97);
+}
+
+TEST(ConsoleKeyTest, KeysAreNotEchoed) {
+  TestConsole console;
+  console.pressKey('x');
+  console.readKey();
+  EXPECT_EQ(console.text(1, 1, 1), " ");
+}
+
+TEST(ConsoleKeyTest, NoKeyAfterInputHasEndedGivesZeroAtOnce) {
+  TestConsole console;
+  EXPECT_EQ(console.readKey(), 0);
+  EXPECT_EQ(console.readKey(), 0);
+}
+
+TEST(ConsoleLineInputTest, EchoesAtTheCursorKeepingTheCellsAttribute) {
+  TestConsole console;
+  console.setTextAttribute(White);
+  console.clearScreen();
+  console.setTextAttribute(Yellow);
+  console.consolePrint("Q = ");
+  console.typeLine("12");
+  float value = 0;
+  ReadResult read = console.readFormatted("%f", &value);
+  EXPECT_EQ(read.stored, 1);
+  EXPECT_FALSE(read.ended);
+  EXPECT_EQ(value, 12.0f);
+  EXPECT_EQ(console.text(1, 1, 6), "Q = 12");
+  EXPECT_EQ(console.attributeAt(1, 1), Yellow);
+  EXPECT_EQ(console.attributeAt(5, 1), White);
+  EXPECT_EQ(console.attributeAt(6, 1), White);
+  // Enter takes the cursor to the start of the next row.
+  EXPECT_EQ(console.screen().cursorColumn(), 1);
+  EXPECT_EQ(console.screen().cursorRow(), 2);
+}
+
+TEST(ConsoleLineInputTest, BackspaceTakesBackTypedCharactersOnly) {
+  TestConsole console;
+  console.consolePrint("N=");
+  console.type("19");
+  console.pressKey(KeyBackspace);
+  console.pressKey(KeyBackspace);
+  console.pressKey(KeyBackspace);  // nothing more to take back: the prompt stays
+  console.typeLine("7");
+  long value = 0;
+  console.readFormatted("%ld", &value);
+  EXPECT_EQ(value, 7);
+  EXPECT_EQ(console.text(1, 1, 4), "N=7 ");
+}
+
+TEST(ConsoleLineInputTest, EndOfInputKeyOnAnEmptyLineEndsTheInput) {
+  TestConsole console;
+  console.pressKey(KeyEndOfInput);
+  float value = 5;
+  ReadResult read = console.readFormatted("%f", &value);
+  EXPECT_EQ(read.stored, 0);
+  EXPECT_TRUE(read.ended);
+  EXPECT_EQ(value, 5.0f);
+}
+
+struct ReadCase {
+  const char* name;
+  const char* typed;  // the whole input; '\n' is Enter
+  int stored;
+  bool ended;
+  float length;
+  long count;
+  std::string left;  // what stays unread for the next call
+};
+
+TEST(ConsoleFormattedReadTest, ReadsARealAndAWholeNumberAsScanfDoes) {
+  const ReadCase cases[] = {
+      {"both on one line", "3.5 4\n", 2, false, 3.5f, 4, "\n"},
+      {"across line ends", "3.5\n\n  4\n", 2, false, 3.5f, 4, "\n"},
+      {"leading blanks and tabs", " \t 2  7\n", 2, false, 2.0f, 7, "\n"},
+      {"numbers typed ahead stay", "1 2 3 4\n", 2, false, 1.0f, 2, " 3 4\n"},
+      {"a letter stops the real", "x 4\n", 0, false, -1.0f, -1, "x 4\n"},
+      {"a letter stops the whole number", "2 x\n", 1, false, 2.0f, -1, "x\n"},
+      {"the real ends at the first unusable character", "2.5.5 3\n", 1, false, 2.5f, -1, ".5 3\n"},
+      {"a whole number ends at a point", "2 3.5\n", 2, false, 2.0f, 3, ".5\n"},
+      {"exponent", "1e2 1\n", 2, false, 100.0f, 1, "\n"},
+      {"incomplete exponent is used up and fails", "1e+x 1\n", 0, false, -1.0f, -1, "x 1\n"},
+      {"a lone sign fails", "- 1\n", 0, false, -1.0f, -1, " 1\n"},
+      {"leading point", ".5 +3\n", 2, false, 0.5f, 3, "\n"},
+      {"negative values", "-2 -3\n", 2, false, -2.0f, -3, "\n"},
+      {"end of input before anything", "", 0, true, -1.0f, -1, ""},
+      {"end of input between the numbers", "2\n", 1, true, 2.0f, -1, ""},
+      {"end of input inside a line", "2 3", 2, false, 2.0f, 3, ""},
+      {"huge whole numbers saturate", "1 99999999999999999999999\n", 2, false, 1.0f, LONG_MAX,
+       "\n"},
+  };
+  for (const ReadCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestConsole console;
+    console.type(c.typed);
+    float length = -1.0f;
+    long count = -1;
+    ReadResult read = console.readFormatted("%f  %ld", &length, &count);
+    EXPECT_EQ(read.stored, c.stored);
+    EXPECT_EQ(read.ended, c.ended);
+    EXPECT_EQ(length, c.length);
+    EXPECT_EQ(count, c.count);
+    EXPECT_EQ(console.typedAhead(), c.left);
+    EXPECT_TRUE(console.scriptUsedUp());
+  }
+}
+
+TEST(ConsoleFormattedReadTest, InfinityAndNanAreReadAsReals) {
+  const char* typed[] = {"inf\n", "INFINITY\n", "-Inf\n", "nan\n", "NaN\n"};
+  for (const char* text : typed) {
+    SCOPED_TRACE(text);
+    TestConsole console;
+    console.type(text);
+    float value = 0;
+    EXPECT_EQ(console.readFormatted("%f", &value).stored, 1);
+    EXPECT_TRUE(std::isinf(value) || std::isnan(value));
+  }
+}
+
+TEST(ConsoleFormattedReadTest, TypedAheadNumbersAreUsedByLaterReadsWithoutWaiting) {
+  TestConsole console;
+  console.typeLine("250 100 4");
+  console.typeLine("0 0");
+  float standard = 0;
+  float length = 0;
+  long count = 0;
+  ASSERT_EQ(console.readFormatted("%f", &standard).stored, 1);
+  EXPECT_EQ(console.keysLeft(), 4u);  // the second line is not read yet
+  ASSERT_EQ(console.readFormatted("%f  %ld", &length, &count).stored, 2);
+  EXPECT_EQ(console.keysLeft(), 4u);
+  EXPECT_EQ(standard, 250.0f);
+  EXPECT_EQ(length, 100.0f);
+  EXPECT_EQ(count, 4);
+  ASSERT_EQ(console.readFormatted("%f  %ld", &length, &count).stored, 2);
+  EXPECT_EQ(length, 0.0f);
+  EXPECT_EQ(count, 0);
+}
+
+TEST(ConsoleFormattedReadTest, DiscardingTheTypedLineDropsWhatItLeftUnread) {
+  TestConsole console;
+  console.typeLine("abc 5");
+  console.typeLine("6");
+  float value = 0;
+  EXPECT_EQ(console.readFormatted("%f", &value).stored, 0);
+  EXPECT_EQ(console.readFormatted("%f", &value).stored, 0);  // the same character stops it again
+  console.discardTypedLine();
+  EXPECT_EQ(console.readFormatted("%f", &value).stored, 1);
+  EXPECT_EQ(value, 6.0f);
+}
+
+TEST(ConsoleFormattedReadTest, RealsRoundToTheNearestSinglePrecisionValue) {
+  TestConsole console;
+  console.typeLine("2.35 0.1");
+  float a = 0;
+  float b = 0;
+  console.readFormatted("%f %f", &a, &b);
+  EXPECT_EQ(a, 2.35f);
+  EXPECT_EQ(b, 0.1f);
+}
+
+}  // namespace
+}  // namespace pq35::testing

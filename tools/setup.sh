@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Installs, only where missing, every Debian package that building, testing and benchmarking
+# PQ-35 needs. Safe to run again; needs no terminal and no standard input.
+set -euo pipefail
+
+packages=(
+  g++ cmake ninja-build pkg-config make
+  libncurses-dev libgtest-dev libgmock-dev libbenchmark-dev
+  tmux valgrind clang libclang-rt-14-dev
+)
+
+missing=()
+for package in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$package")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+
+echo "Installing: ${missing[*]}"
+sudo=()
+if [ "$(id -u)" -ne 0 ]; then
+  sudo=(sudo)
+fi
+export DEBIAN_FRONTEND=noninteractive
+"${sudo[@]}" apt-get update -q </dev/null
+"${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}" </dev/null
