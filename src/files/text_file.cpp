@@ -24,16 +24,16 @@ std::string reasonFor(int error, const std::filesystem::path& path) {
     case EDQUOT:
       return "the disk is full";
     case EROFS:
-      return "the file system is read-only";
+      return "read-only file system";
     case EFBIG:
-      return "the file is too large";
+      return "file too large";
     case EEXIST:
     case EISDIR: {
       struct stat status {};
       if (!path.empty() && ::lstat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) {
-        return "a directory of that name is in the way";
+        return "a directory is in the way";
       }
-      return "something of that name is in the way";
+      return "something is in the way";
     }
     default: {
       std::string text = std::strerror(error);

@@ -35,7 +35,8 @@ class TextFile {
 
   /// Whether nothing has gone wrong so far.
   bool good() const { return failure_.empty(); }
-  /// A short reason for the first failure ("permission denied", "the disk is full", ...).
+  /// A short reason for the first failure, at most about 30 characters ("permission denied",
+  /// "the disk is full", "a directory is in the way", ...).
   const std::string& failure() const { return failure_; }
 
  private:

@@ -59,7 +59,7 @@ TEST(TextFileTest, SaysWhyAFileCannotBeCreated) {
   EXPECT_FALSE(blocked.isOpen());
   blocked.write("nothing");  // harmless on a file that is not open
   EXPECT_FALSE(blocked.close());
-  EXPECT_EQ(blocked.failure(), "a directory of that name is in the way");
+  EXPECT_EQ(blocked.failure(), "a directory is in the way");
 
   TextFile missing = TextFile::replace(directory.path() / "no-such-dir" / "out");
   EXPECT_FALSE(missing.isOpen());
@@ -82,7 +82,7 @@ TEST(TextFileTest, AFailedWriteIsReportedOnClose) {
   ::setrlimit(RLIMIT_FSIZE, &old);
   std::signal(SIGXFSZ, oldHandler);
   EXPECT_FALSE(closed);
-  EXPECT_EQ(file.failure(), "the file is too large");
+  EXPECT_EQ(file.failure(), "file too large");
 }
 
 }  // namespace
