@@ -105,6 +105,10 @@ void installSignalHandlers() {
   ::sigemptyset(&handler.sa_mask);
   for (std::size_t i = 0; i < RestoringSignals.size(); ++i) {
     ::sigaction(RestoringSignals[i], &handler, &signalRestore.previous[i]);
+    // A signal ignored by whoever started us (nohup, say) stays ignored.
+    if (signalRestore.previous[i].sa_handler == SIG_IGN) {
+      ::sigaction(RestoringSignals[i], &signalRestore.previous[i], nullptr);
+    }
   }
 }
 
