@@ -167,6 +167,7 @@ std::unique_ptr<TerminalConsole> TerminalConsole::open() {
   ::keypad(stdscr, TRUE);
   ::intrflush(stdscr, FALSE);
   ::idlok(stdscr, TRUE);  // lets curses scroll the terminal rather than redraw every row
+  ::typeahead(-1);        // draw every update, even with keys typed ahead, without polling for them
   // Every Ctrl+letter is a key, Ctrl-S and Ctrl-Q too; Ctrl-C stays the interrupt.
   termios mode{};
   if (::tcgetattr(STDIN_FILENO, &mode) == 0) {
@@ -261,39 +262,95 @@ void TerminalConsole::showModel() {
   if (tooSmall_ || (!redrawWhole_ && model.generation() == drawnGeneration_)) {
     return;
   }
+  followScroll();
   for (int row = 1; row <= ScreenRows; ++row) {
+    bool wholeRow = redrawWhole_ || rowStale_[static_cast<std::size_t>(row - 1)];
     for (int column = 1; column <= ScreenColumns; ++column) {
       const Cell& cell = model.cell(column, row);
-      Cell& drawn = drawn_[static_cast<std::size_t>((row - 1) * ScreenColumns + column - 1)];
-      if (!redrawWhole_ && cell == drawn) {
-        continue;
+      Cell& drawn = drawnCell(column, row);
+      if (wholeRow || cell != drawn) {
+        drawn = cell;
+        drawCell(column, row, cell);
       }
-      drawn = cell;
-      CursesColour colour = cursesColourFor(cell.attribute & 15, session_->colourCount);
-      attr_t attributes = colour.bold ? A_BOLD : A_NORMAL;
-      short pair = session_->colourCount > 0 ? static_cast<short>(colour.colour + 1) : 0;
-      cchar_t glyph{};
-      const cchar_t* line = session_->unicode ? nullptr : lineGraphic(cell.character);
-      if (line != nullptr) {
-        glyph = *line;
-        glyph.attr = attributes | static_cast<attr_t>(COLOR_PAIR(pair));
-      } else {
-        char32_t shown = cp437ToUnicode(cell.character);
-        if (!session_->unicode && shown > 127) {
-          shown = '?';
-        }
-        wchar_t text[2] = {static_cast<wchar_t>(shown), L'\0'};
-        ::setcchar(&glyph, text, attributes, pair, nullptr);
-      }
-      // The bottom right cell cannot move the cursor on, so curses reports an error there even
-      // though the glyph is drawn.
-      mvadd_wch(row - 1, column - 1, &glyph);
     }
   }
+  rowStale_.fill(false);
   move(model.cursorRow() - 1, model.cursorColumn() - 1);
   refresh();
   drawnGeneration_ = model.generation();
   redrawWhole_ = false;
+}
+
+// A plan that grows line by line scrolls the model all the time. Scrolling the window too lets
+// curses move the rows on the terminal and leaves only the new rows to draw.
+void TerminalConsole::followScroll() {
+  if (redrawWhole_) {
+    return;
+  }
+  int bestShift = 0;
+  int bestMatches = rowsMatchingAt(0);
+  // A shift of n rows can match at most the other 25 - n rows.
+  for (int shift = 1; ScreenRows - shift > bestMatches; ++shift) {
+    int matches = rowsMatchingAt(shift);
+    if (matches > bestMatches) {
+      bestShift = shift;
+      bestMatches = matches;
+    }
+  }
+  if (bestShift == 0) {
+    return;
+  }
+  scrollok(stdscr, TRUE);
+  wsetscrreg(stdscr, 0, ScreenRows - 1);
+  wscrl(stdscr, bestShift);
+  scrollok(stdscr, FALSE);  // else drawing the bottom right cell would scroll the window
+  std::copy(drawn_.begin() + bestShift * ScreenColumns, drawn_.end(), drawn_.begin());
+  for (int row = ScreenRows - bestShift + 1; row <= ScreenRows; ++row) {
+    rowStale_[static_cast<std::size_t>(row - 1)] = true;
+  }
+}
+
+int TerminalConsole::rowsMatchingAt(int shift) const {
+  const Screen& model = screen();
+  int matches = 0;
+  for (int row = 1; row + shift <= ScreenRows; ++row) {
+    int column = 1;
+    while (column <= ScreenColumns && model.cell(column, row) == drawnCell(column, row + shift)) {
+      ++column;
+    }
+    matches += column > ScreenColumns ? 1 : 0;
+  }
+  return matches;
+}
+
+Cell& TerminalConsole::drawnCell(int column, int row) {
+  return drawn_[static_cast<std::size_t>((row - 1) * ScreenColumns + column - 1)];
+}
+
+const Cell& TerminalConsole::drawnCell(int column, int row) const {
+  return drawn_[static_cast<std::size_t>((row - 1) * ScreenColumns + column - 1)];
+}
+
+void TerminalConsole::drawCell(int column, int row, const Cell& cell) {
+  CursesColour colour = cursesColourFor(cell.attribute & 15, session_->colourCount);
+  attr_t attributes = colour.bold ? A_BOLD : A_NORMAL;
+  short pair = session_->colourCount > 0 ? static_cast<short>(colour.colour + 1) : 0;
+  cchar_t glyph{};
+  const cchar_t* line = session_->unicode ? nullptr : lineGraphic(cell.character);
+  if (line != nullptr) {
+    glyph = *line;
+    glyph.attr = attributes | static_cast<attr_t>(COLOR_PAIR(pair));
+  } else {
+    char32_t shown = cp437ToUnicode(cell.character);
+    if (!session_->unicode && shown > 127) {
+      shown = '?';
+    }
+    wchar_t text[2] = {static_cast<wchar_t>(shown), L'\0'};
+    setcchar(&glyph, text, attributes, pair, nullptr);
+  }
+  // The bottom right cell cannot move the cursor on, so curses reports an error there even
+  // though the glyph is drawn.
+  mvadd_wch(row - 1, column - 1, &glyph);
 }
 
 }  // namespace pq35

@@ -38,6 +38,13 @@ class TerminalConsole : public Console {
   void fitWindow();
   /// Draws the cells that changed since the last drawing and places the cursor.
   void showModel();
+  /// When the model has scrolled since the last drawing, scrolls the window to match.
+  void followScroll();
+  /// How many rows of the model stand as they were drawn `shift` rows lower.
+  int rowsMatchingAt(int shift) const;
+  Cell& drawnCell(int column, int row);
+  const Cell& drawnCell(int column, int row) const;
+  void drawCell(int column, int row, const Cell& cell);
   void showTooSmallNote(int columns, int rows);
   /// Puts the terminal back to normal; safe to run twice.
   void restore();
@@ -45,6 +52,7 @@ class TerminalConsole : public Console {
   std::unique_ptr<Session> session_;
   std::array<Cell, ScreenColumns * ScreenRows> drawn_{};  // the cells as last drawn
   std::uint64_t drawnGeneration_ = 0;
+  std::array<bool, ScreenRows> rowStale_{};  // scrolled in: drawn_ does not say what is there
   bool redrawWhole_ = true;  // the window was cleared: no cell stands as drawn_ says
   bool tooSmall_ = false;
   bool ended_ = false;  // the terminal gives no more keys

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "support/temp_directory.h"
+#include "support/terminal_script.h"
 #include "support/tmux_session.h"
 
 namespace pq35::testing {
@@ -132,6 +133,32 @@ TEST_F(TerminalConsoleTest, SmallWindowShowsANoteAndTheWholeScreenReturnsWhenEnl
   session->resize(100, 30);
   ASSERT_TRUE(waitUntil([&] { return session->row(0) == "42"; })) << session->capturePane();
   EXPECT_EQ(session->capturePane().find("needs a window"), std::string::npos);
+}
+
+TEST_F(TerminalConsoleTest, ScrolledScreenIsDrawnInItsColoursWithBoxCharactersAsUnicode) {
+  TmuxSession session(terminalScriptCommand() + "; echo \"status=$?\"; sleep 60", directory_.path(),
+                      80, 25);
+  // 30 numbered lines and a box of 3 rows: the first 9 lines scrolled off the top.
+  ASSERT_TRUE(session.waitForText("\u2514\u2500\u2518")) << session.capturePane();
+  for (int row = 0; row < 21; ++row) {
+    EXPECT_EQ(session.row(row), "line " + std::to_string(row + 10));
+  }
+  EXPECT_EQ(session.row(21), "\u250c\u2500\u2510");
+  EXPECT_EQ(session.row(22), "\u2502 \u2502");
+  EXPECT_EQ(session.row(23), "\u2514\u2500\u2518");
+  EXPECT_EQ(session.row(24), "");
+  EXPECT_EQ(session.paneValue("#{cursor_x},#{cursor_y}"), "0,24");
+  // Bright colours as the bright ANSI colours (tmux gives only the changes), all on black: line
+  // 10 light cyan, line 11 light magenta, the box yellow.
+  std::string colours = session.capturePane(true);
+  EXPECT_NE(colours.find("\x1b[96m\x1b[40mline 10"), std::string::npos) << colours;
+  EXPECT_NE(colours.find("\x1b[95mline 11"), std::string::npos) << colours;
+  EXPECT_NE(colours.find("\x1b[93m\u250c\u2500\u2510"), std::string::npos) << colours;
+  for (const char* background : {"\x1b[41m", "\x1b[42m", "\x1b[44m", "\x1b[47m", "\x1b[49m"}) {
+    EXPECT_EQ(colours.find(background), std::string::npos) << colours;
+  }
+  session.typeText("q");
+  EXPECT_TRUE(session.waitForText("status=113\n")) << session.capturePane();
 }
 
 // The process that the pane's shell started: the program.

@@ -1,0 +1,16 @@
+// The test binary doubles as a small program on the terminal front end: started with
+// PQ35_TERMINAL_SCRIPT set, it draws a fixed screen, waits for a key and exits with its code,
+// before any test runs. Tests start it in tmux to see what the front end draws.
+#pragma once
+
+#include <string>
+
+namespace pq35::testing {
+
+/// The shell command line that starts the drawing script.
+std::string terminalScriptCommand();
+
+/// The number of numbered lines the script prints before its box; they scroll the screen.
+inline constexpr int TerminalScriptLines = 30;
+
+}  // namespace pq35::testing
