@@ -44,6 +44,12 @@ bool sttyShows(const std::string& pane, const std::string& setting) {
   return false;
 }
 
+void expectBlackBackgroundOnly(const std::string& colours) {
+  for (const char* background : {"\x1b[41m", "\x1b[42m", "\x1b[44m", "\x1b[47m", "\x1b[49m"}) {
+    EXPECT_EQ(colours.find(background), std::string::npos) << colours;
+  }
+}
+
 class TerminalConsoleTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -154,11 +160,20 @@ TEST_F(TerminalConsoleTest, ScrolledScreenIsDrawnInItsColoursWithBoxCharactersAs
   EXPECT_NE(colours.find("\x1b[96m\x1b[40mline 10"), std::string::npos) << colours;
   EXPECT_NE(colours.find("\x1b[95mline 11"), std::string::npos) << colours;
   EXPECT_NE(colours.find("\x1b[93m\u250c\u2500\u2510"), std::string::npos) << colours;
-  for (const char* background : {"\x1b[41m", "\x1b[42m", "\x1b[44m", "\x1b[47m", "\x1b[49m"}) {
-    EXPECT_EQ(colours.find(background), std::string::npos) << colours;
-  }
+  expectBlackBackgroundOnly(colours);
   session.typeText("q");
   EXPECT_TRUE(session.waitForText("status=113\n")) << session.capturePane();
+}
+
+TEST_F(TerminalConsoleTest, WithEightColoursBrightColoursAreBold) {
+  TmuxSession session("TERM=xterm " + terminalScriptCommand() + "; sleep 60", directory_.path(), 80,
+                      25);
+  ASSERT_TRUE(session.waitForText("\u2514\u2500\u2518")) << session.capturePane();
+  std::string colours = session.capturePane(true);
+  EXPECT_NE(colours.find("\x1b[1m\x1b[36m\x1b[40mline 10"), std::string::npos) << colours;
+  EXPECT_NE(colours.find("\x1b[35mline 11"), std::string::npos) << colours;
+  EXPECT_NE(colours.find("\x1b[33m\u250c\u2500\u2510"), std::string::npos) << colours;
+  expectBlackBackgroundOnly(colours);
 }
 
 // The process that the pane's shell started: the program.
