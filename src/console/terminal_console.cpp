@@ -119,6 +119,38 @@ void removeSignalHandlers() {
   signalRestore.active = 0;
 }
 
+// Keys one at a time without echo, as the PC keyboard gives them.
+void setUpKeyboard() {
+  ::set_escdelay(EscapeDelayMilliseconds);
+  ::cbreak();
+  ::noecho();
+  ::nonl();  // Enter comes as 13, as on the PC
+  ::keypad(stdscr, TRUE);
+  ::intrflush(stdscr, FALSE);
+  ::idlok(stdscr, TRUE);  // lets curses scroll the terminal rather than redraw every row
+  ::typeahead(-1);        // draw every update, even with keys typed ahead, without polling for them
+  // Every Ctrl+letter is a key, Ctrl-S and Ctrl-Q too; Ctrl-C stays the interrupt.
+  termios mode{};
+  if (::tcgetattr(STDIN_FILENO, &mode) == 0) {
+    mode.c_iflag &= static_cast<tcflag_t>(~IXON);
+    ::tcsetattr(STDIN_FILENO, TCSANOW, &mode);
+    ::def_prog_mode();
+  }
+}
+
+// One colour pair per foreground colour, pair n + 1 for curses colour n, all on black. Returns
+// the number of foreground colours: 16, 8, or 0 on a terminal without colour.
+int startColours() {
+  if (!::has_colors() || ::start_color() != OK) {
+    return 0;
+  }
+  int count = COLORS >= 16 && COLOR_PAIRS > 16 ? 16 : 8;
+  for (short colour = 0; colour < count; ++colour) {
+    ::init_pair(static_cast<short>(colour + 1), colour, COLOR_BLACK);
+  }
+  return count;
+}
+
 // Box characters drawn with curses' line graphics where the locale cannot show Unicode.
 const cchar_t* lineGraphic(std::uint8_t character) {
   switch (character) {
@@ -160,27 +192,8 @@ std::unique_ptr<TerminalConsole> TerminalConsole::open() {
   }
   session->unicode = std::strcmp(::nl_langinfo(CODESET), "UTF-8") == 0;
   installSignalHandlers();
-  ::set_escdelay(EscapeDelayMilliseconds);
-  ::cbreak();
-  ::noecho();
-  ::nonl();  // Enter comes as 13, as on the PC
-  ::keypad(stdscr, TRUE);
-  ::intrflush(stdscr, FALSE);
-  ::idlok(stdscr, TRUE);  // lets curses scroll the terminal rather than redraw every row
-  ::typeahead(-1);        // draw every update, even with keys typed ahead, without polling for them
-  // Every Ctrl+letter is a key, Ctrl-S and Ctrl-Q too; Ctrl-C stays the interrupt.
-  termios mode{};
-  if (::tcgetattr(STDIN_FILENO, &mode) == 0) {
-    mode.c_iflag &= static_cast<tcflag_t>(~IXON);
-    ::tcsetattr(STDIN_FILENO, TCSANOW, &mode);
-    ::def_prog_mode();
-  }
-  if (::has_colors() && ::start_color() == OK) {
-    session->colourCount = COLORS >= 16 && COLOR_PAIRS > 16 ? 16 : 8;
-    for (short colour = 0; colour < session->colourCount; ++colour) {
-      ::init_pair(static_cast<short>(colour + 1), colour, COLOR_BLACK);
-    }
-  }
+  setUpKeyboard();
+  session->colourCount = startColours();
   std::unique_ptr<TerminalConsole> console(new TerminalConsole(std::move(session)));
   console->fitWindow();
   return console;

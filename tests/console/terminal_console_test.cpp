@@ -105,7 +105,7 @@ TEST_F(TerminalConsoleTest, LastKeyBecomesTheExitStatusAndTheTerminalIsRestored)
   const Case cases[] = {
       {"Enter", {"Enter"}, 13},  {"Escape", {"Escape"}, 27}, {"letter a", {"a"}, 97},
       {"Ctrl-A", {"C-a"}, 1},    {"F1", {"F1"}, 0},          {"cursor up", {"Up"}, 0},
-      {"u umlaut", {"ü"}, 0x81},
+      {"u umlaut", {"ü"}, 0x81}, {"Ctrl-S", {"C-s"}, 19},    {"Ctrl-Q", {"C-q"}, 17},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -119,6 +119,14 @@ TEST_F(TerminalConsoleTest, LastKeyBecomesTheExitStatusAndTheTerminalIsRestored)
     session->sendKeys(c.keys);
     expectEndedAndRestored(*session, c.status);
   }
+}
+
+TEST_F(TerminalConsoleTest, CtrlDOnTheEmptyLineEndsTheInput) {
+  std::unique_ptr<TmuxSession> session = start();
+  session->typeText("x");
+  session->sendKeys({"C-d"});
+  expectEndedAndRestored(*session, 1);
+  EXPECT_NE(session->capturePane().find("input ended"), std::string::npos);
 }
 
 TEST_F(TerminalConsoleTest, SmallWindowShowsANoteAndTheWholeScreenReturnsWhenEnlarged) {
