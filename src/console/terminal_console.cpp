@@ -2,6 +2,7 @@
 
 #include <curses.h>
 #include <langinfo.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -44,6 +45,8 @@ struct SignalRestore {
   std::size_t resetLength = 0;
   std::array<struct sigaction, RestoringSignals.size()> previous{};
   volatile std::sig_atomic_t active = 0;
+  struct sigaction previousResize {};      // curses' own SIGWINCH handler, still called
+  volatile std::sig_atomic_t resized = 0;  // the window changed size since the last look
 };
 SignalRestore signalRestore;
 
@@ -83,6 +86,16 @@ extern "C" void restoreTerminalAndEnd(int signalNumber) {
   ::_exit(128 + signalNumber);
 }
 
+// Curses notices a new window size only while it reads a key; this lets the output notice it too.
+extern "C" void noteWindowResized(int signalNumber) {
+  signalRestore.resized = 1;
+  void (*previous)(int) = signalRestore.previousResize.sa_handler;
+  if ((signalRestore.previousResize.sa_flags & SA_SIGINFO) == 0 && previous != SIG_DFL &&
+      previous != SIG_IGN && previous != nullptr) {
+    previous(signalNumber);
+  }
+}
+
 // Appends one terminfo string, if the terminal has it.
 void appendCapability(std::string& text, const char* name) {
   char* value = ::tigetstr(const_cast<char*>(name));
@@ -110,12 +123,19 @@ void installSignalHandlers() {
       ::sigaction(RestoringSignals[i], &signalRestore.previous[i], nullptr);
     }
   }
+  struct sigaction resize {};
+  resize.sa_handler = noteWindowResized;
+  resize.sa_flags =
+      signalRestore.previousResize.sa_flags & SA_RESTART;  // interrupt reads as curses does
+  ::sigemptyset(&resize.sa_mask);
+  ::sigaction(SIGWINCH, &resize, &signalRestore.previousResize);
 }
 
 void removeSignalHandlers() {
   for (std::size_t i = 0; i < RestoringSignals.size(); ++i) {
     ::sigaction(RestoringSignals[i], &signalRestore.previous[i], nullptr);
   }
+  ::sigaction(SIGWINCH, &signalRestore.previousResize, nullptr);
   signalRestore.active = 0;
 }
 
@@ -217,7 +237,17 @@ void TerminalConsole::finish() { showModel(); }
 
 void TerminalConsole::beep() { ::beep(); }
 
-void TerminalConsole::present() { showModel(); }
+void TerminalConsole::present() {
+  // During a long plan no key is read for a while, so a new window size is taken up here.
+  if (signalRestore.resized) {
+    winsize size{};
+    if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
+      ::resize_term(size.ws_row, size.ws_col);
+    }
+    fitWindow();
+  }
+  showModel();
+}
 
 std::optional<KeyPress> TerminalConsole::nextKey() {
   if (ended_) {
@@ -246,6 +276,7 @@ std::optional<KeyPress> TerminalConsole::nextKey() {
 }
 
 void TerminalConsole::fitWindow() {
+  signalRestore.resized = 0;
   int rows = 0;
   int columns = 0;
   getmaxyx(stdscr, rows, columns);

@@ -149,6 +149,17 @@ TEST_F(TerminalConsoleTest, SmallWindowShowsANoteAndTheWholeScreenReturnsWhenEnl
   EXPECT_EQ(session->capturePane().find("needs a window"), std::string::npos);
 }
 
+TEST_F(TerminalConsoleTest, EnlargedWindowIsDrawnWhileOutputGoesOnWithoutKeyReads) {
+  TmuxSession session(terminalScriptCommand("slow") + "; sleep 60", directory_.path(), 80, 24);
+  ASSERT_TRUE(session.waitForText("this one is 80 x 24")) << session.capturePane();
+  std::this_thread::sleep_for(milliseconds(300));
+  session.resize(80, 25);
+  ASSERT_TRUE(session.waitForText("tick", milliseconds(1500))) << session.capturePane();
+  EXPECT_EQ(session.capturePane().find("waiting for a key"), std::string::npos)
+      << "drawn only when the key read came";
+  EXPECT_EQ(session.capturePane().find("needs a window"), std::string::npos);
+}
+
 TEST_F(TerminalConsoleTest, ScrolledScreenIsDrawnInItsColoursWithBoxCharactersAsUnicode) {
   TmuxSession session(terminalScriptCommand() + "; echo \"status=$?\"; sleep 60", directory_.path(),
                       80, 25);

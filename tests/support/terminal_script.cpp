@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <string>
 
 #include "console/terminal_console.h"
 
@@ -30,19 +31,36 @@ int runScript() {
   return console->readKey();
 }
 
+// Output that goes on for a while without reading a key, as a long plan does: a numbered tick
+// every 20 ms for three seconds, then a key.
+int runSlowScript() {
+  std::unique_ptr<TerminalConsole> console = TerminalConsole::open();
+  if (!console) {
+    return 99;
+  }
+  console->clearScreen();
+  for (int tick = 1; tick <= 150; ++tick) {
+    console->consolePrint("tick %d\r\n", tick);
+    ::usleep(20000);
+  }
+  console->consolePrint("waiting for a key");
+  return console->readKey();
+}
+
 // Runs before main, so the script never reaches the tests.
 const bool scriptRan = [] {
-  if (std::getenv("PQ35_TERMINAL_SCRIPT") != nullptr) {
-    std::exit(runScript());
+  const char* script = std::getenv("PQ35_TERMINAL_SCRIPT");
+  if (script != nullptr) {
+    std::exit(std::string(script) == "slow" ? runSlowScript() : runScript());
   }
   return false;
 }();
 
 }  // namespace
 
-std::string terminalScriptCommand() {
-  return "PQ35_TERMINAL_SCRIPT=1 '" + std::filesystem::read_symlink("/proc/self/exe").string() +
-         "'";
+std::string terminalScriptCommand(const std::string& script) {
+  return "PQ35_TERMINAL_SCRIPT=" + script + " '" +
+         std::filesystem::read_symlink("/proc/self/exe").string() + "'";
 }
 
 }  // namespace pq35::testing
