@@ -50,6 +50,15 @@ void expectBlackBackgroundOnly(const std::string& colours) {
   }
 }
 
+// The job dialog's first prompt, on the second row; what is typed is echoed right after it.
+const std::string LengthPrompt = "   Standard length ? =  ";
+constexpr int LengthPromptRow = 1;
+
+// The prompt's row reads the prompt and then `typed`.
+bool showsTypedLength(TmuxSession& session, const std::string& typed) {
+  return session.row(LengthPromptRow) == LengthPrompt + typed;
+}
+
 class TerminalConsoleTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -89,11 +98,14 @@ TEST_F(TerminalConsoleTest, TypedNumberIsEchoedAtTheCursorAndBackspaceTakesBackA
   session->typeText("12");
   session->sendKeys({"BSpace"});
   session->typeText("5");
-  ASSERT_TRUE(waitUntil([&] { return session->row(0) == "15"; })) << session->capturePane();
-  EXPECT_EQ(session->paneValue("#{cursor_x},#{cursor_y}"), "2,0");
-  // Light grey on black, as the cleared screen's cells are.
+  ASSERT_TRUE(waitUntil([&] { return showsTypedLength(*session, "15"); }))
+      << session->capturePane();
+  EXPECT_EQ(session->paneValue("#{cursor_x},#{cursor_y}"),
+            std::to_string(LengthPrompt.size() + 2) + "," + std::to_string(LengthPromptRow));
+  // The prompt in light green; the echo keeps the light grey of the cleared cells.
   std::string colours = session->capturePane(true);
-  EXPECT_NE(colours.find("\x1b[37m\x1b[40m15"), std::string::npos) << colours;
+  EXPECT_NE(colours.find("\x1b[92m" + LengthPrompt + "\x1b[37m15"), std::string::npos) << colours;
+  expectBlackBackgroundOnly(colours);
 }
 
 TEST_F(TerminalConsoleTest, LastKeyBecomesTheExitStatusAndTheTerminalIsRestored) {
@@ -138,14 +150,17 @@ TEST_F(TerminalConsoleTest, SmallWindowShowsANoteAndTheWholeScreenReturnsWhenEnl
   session->typeText("42");
   std::this_thread::sleep_for(milliseconds(200));  // typed while the note is shown
   session->resize(80, 25);
-  ASSERT_TRUE(waitUntil([&] { return session->row(0) == "42"; })) << session->capturePane();
+  ASSERT_TRUE(waitUntil([&] { return showsTypedLength(*session, "42"); }))
+      << session->capturePane();
   EXPECT_EQ(session->capturePane().find("needs a window"), std::string::npos);
-  EXPECT_EQ(session->paneValue("#{cursor_x},#{cursor_y}"), "2,0");
+  EXPECT_EQ(session->paneValue("#{cursor_x},#{cursor_y}"),
+            std::to_string(LengthPrompt.size() + 2) + "," + std::to_string(LengthPromptRow));
 
   session->resize(60, 30);
   ASSERT_TRUE(session->waitForText("60 x 30")) << session->capturePane();
   session->resize(100, 30);
-  ASSERT_TRUE(waitUntil([&] { return session->row(0) == "42"; })) << session->capturePane();
+  ASSERT_TRUE(waitUntil([&] { return showsTypedLength(*session, "42"); }))
+      << session->capturePane();
   EXPECT_EQ(session->capturePane().find("needs a window"), std::string::npos);
 }
 
@@ -220,7 +235,8 @@ TEST_F(TerminalConsoleTest, SignalsDuringTheDialogEndTheRunAndRestoreTheTerminal
     std::unique_ptr<TmuxSession> session = start();
     session->typeText("x");
     session->typeText("7");
-    ASSERT_TRUE(waitUntil([&] { return session->row(0) == "7"; })) << session->capturePane();
+    ASSERT_TRUE(waitUntil([&] { return showsTypedLength(*session, "7"); }))
+        << session->capturePane();
     if (c.signal == 0) {
       session->sendKeys({"C-c"});
     } else {
