@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <sstream>
 #include <stdexcept>
+#include <system_error>
 #include <thread>
 
 namespace pq35::testing {
@@ -91,9 +92,16 @@ TmuxSession::TmuxSession(const std::string& command, const std::filesystem::path
   if (started.status != 0) {
     throw std::runtime_error("tmux could not start a session");
   }
+  socketPath_ = paneValue("#{socket_path}");
 }
 
-TmuxSession::~TmuxSession() { runCommand({"tmux", "-L", socket_, "kill-server"}); }
+TmuxSession::~TmuxSession() {
+  runCommand({"tmux", "-L", socket_, "kill-server"});
+  if (!socketPath_.empty()) {
+    std::error_code ignored;
+    std::filesystem::remove(socketPath_, ignored);  // the server leaves its socket behind
+  }
+}
 
 std::string TmuxSession::tmux(std::vector<std::string> arguments) {
   arguments.insert(arguments.begin(), {"tmux", "-L", socket_});

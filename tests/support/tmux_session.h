@@ -47,7 +47,8 @@ class TmuxSession {
  private:
   std::string tmux(std::vector<std::string> arguments);
 
-  std::string socket_;
+  std::string socket_;      // the server's name, given with -L
+  std::string socketPath_;  // where the server listens
   std::string name_;
 };
 
