@@ -102,9 +102,10 @@ TEST_F(TerminalConsoleTest, TypedNumberIsEchoedAtTheCursorAndBackspaceTakesBackA
       << session->capturePane();
   EXPECT_EQ(session->paneValue("#{cursor_x},#{cursor_y}"),
             std::to_string(LengthPrompt.size() + 2) + "," + std::to_string(LengthPromptRow));
-  // The prompt in light green; the echo keeps the light grey of the cleared cells.
+  // The prompt in light green; the echo keeps the white that the title screen left in the
+  // cells when the dialog cleared them.
   std::string colours = session->capturePane(true);
-  EXPECT_NE(colours.find("\x1b[92m" + LengthPrompt + "\x1b[37m15"), std::string::npos) << colours;
+  EXPECT_NE(colours.find("\x1b[92m" + LengthPrompt + "\x1b[97m15"), std::string::npos) << colours;
   expectBlackBackgroundOnly(colours);
 }
 
