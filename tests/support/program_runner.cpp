@@ -1,8 +1,10 @@
 #include "support/program_runner.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,10 +20,66 @@ void makePipe(int fds[2]) {
   }
 }
 
+// In the child: takes the user, the limits and the descriptors that `options` ask for, then
+// starts the program. Only async-signal-safe calls, as after fork in a threaded test.
+[[noreturn]] void startChild(const std::filesystem::path& directory, const ProgramOptions& options,
+                             const int in[2], const int out[2], const int err[2],
+                             const char* program, char* const* argv) {
+  if (options.inputClosed) {
+    ::close(STDIN_FILENO);
+  } else {
+    ::dup2(in[0], STDIN_FILENO);
+  }
+  if (options.outputClosed) {
+    ::close(STDOUT_FILENO);
+  } else {
+    ::dup2(out[1], STDOUT_FILENO);
+  }
+  ::dup2(err[1], STDERR_FILENO);
+  if (options.fileSizeLimit) {
+    ::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{static_cast<rlim_t>(*options.fileSizeLimit),
+                 static_cast<rlim_t>(*options.fileSizeLimit)};
+    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) {
+      ::_exit(125);
+    }
+  }
+  if (options.user) {
+    if (::setgroups(0, nullptr) != 0 || ::setgid(*options.user) != 0 ||
+        ::setuid(*options.user) != 0) {
+      ::_exit(125);
+    }
+  }
+  if (::chdir(directory.c_str()) != 0) {
+    ::_exit(126);
+  }
+  ::execv(program, argv);
+  ::_exit(127);
+}
+
 }  // namespace
 
 ProgramRun runProgramWithInput(const std::filesystem::path& directory, const std::string& input,
                                const std::vector<std::string>& arguments, int timeoutSeconds) {
+  ProgramOptions options;
+  options.arguments = arguments;
+  options.timeoutSeconds = timeoutSeconds;
+  return runProgram(directory, input, options);
+}
+
+ProgramRun runProgram(const std::filesystem::path& directory, const std::string& input,
+                      const ProgramOptions& options) {
+  std::string program = options.binary.empty() ? std::string(PQ35_BINARY) : options.binary.string();
+  std::vector<std::string> copies = options.arguments;
+  std::vector<char*> argv;
+  argv.push_back(program.data());
+  for (std::string& argument : copies) {
+    argv.push_back(argument.data());
+  }
+  argv.push_back(nullptr);
+  const int timeoutSeconds = options.timeoutSeconds;
+  const auto started = std::chrono::steady_clock::now();
+
   int in[2], out[2], err[2];
   makePipe(in);
   makePipe(out);
@@ -31,22 +89,7 @@ ProgramRun runProgramWithInput(const std::filesystem::path& directory, const std
     throw std::runtime_error("fork failed");
   }
   if (child == 0) {
-    ::dup2(in[0], STDIN_FILENO);
-    ::dup2(out[1], STDOUT_FILENO);
-    ::dup2(err[1], STDERR_FILENO);
-    if (::chdir(directory.c_str()) != 0) {
-      ::_exit(126);
-    }
-    std::vector<char*> argv;
-    std::string program = PQ35_BINARY;
-    argv.push_back(program.data());
-    std::vector<std::string> copies = arguments;
-    for (std::string& argument : copies) {
-      argv.push_back(argument.data());
-    }
-    argv.push_back(nullptr);
-    ::execv(program.c_str(), argv.data());
-    ::_exit(127);
+    startChild(directory, options, in, out, err, program.c_str(), argv.data());
   }
   ::close(in[0]);
   ::close(out[1]);
@@ -55,7 +98,7 @@ ProgramRun runProgramWithInput(const std::filesystem::path& directory, const std
 
   ProgramRun run;
   std::size_t written = 0;
-  if (input.empty()) {
+  if (input.empty() || options.inputClosed) {
     ::close(in[1]);
     in[1] = -1;
   }
@@ -103,7 +146,12 @@ ProgramRun runProgramWithInput(const std::filesystem::path& directory, const std
   ::close(out[0]);
   ::close(err[0]);
   int status = 0;
-  ::waitpid(child, &status, 0);
+  rusage usage{};
+  ::wait4(child, &status, 0, &usage);
+  run.elapsedSeconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  run.cpuSeconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                   static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
   run.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   return run;
 }

@@ -1,21 +1,50 @@
 // Runs the built pq35 in a directory with a given standard input, and collects what it wrote.
 #pragma once
 
+#include <sys/types.h>
+
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace pq35::testing {
 
 struct ProgramRun {
-  int exitStatus = -1;  ///< the exit status, or 128 + the signal that ended it
-  std::string output;   ///< standard output
-  std::string errors;   ///< standard error
+  int exitStatus = -1;       ///< the exit status, or 128 + the signal that ended it
+  std::string output;        ///< standard output
+  std::string errors;        ///< standard error
+  double cpuSeconds = 0;     ///< user and system time the program used
+  double elapsedSeconds = 0; ///< wall-clock time from start to end
+};
+
+/// How the program is started, beyond its directory and input.
+struct ProgramOptions {
+  std::vector<std::string> arguments;
+  int timeoutSeconds = 20;  ///< then the run is ended by SIGKILL
+  /// Runs the program as this user and group (the caller must be root); supplementary groups
+  /// are dropped.
+  std::optional<uid_t> user;
+  /// A file size limit in bytes (RLIMIT_FSIZE) with SIGXFSZ ignored, so that writes past it fail.
+  std::optional<std::size_t> fileSizeLimit;
+  /// Starts the program with no standard input open at all (the input text is then unused).
+  bool inputClosed = false;
+  /// Starts the program with no standard output open at all (the output then stays empty).
+  bool outputClosed = false;
+  /// The program to run; the built pq35 when empty.
+  std::filesystem::path binary;
 };
 
 /// Runs the program in `directory` with `input` piped to it; gives up after `timeoutSeconds`
 /// (the run then counts as ended by SIGKILL).
 ProgramRun runProgramWithInput(const std::filesystem::path& directory, const std::string& input,
                                const std::vector<std::string>& arguments, int timeoutSeconds = 20);
+
+/// Runs the program as `options` say, in `directory` with `input` piped to it.
+ProgramRun runProgram(const std::filesystem::path& directory, const std::string& input,
+                      const ProgramOptions& options);
+
+/// The user id that an unprivileged child may take: "nobody" (65534).
+constexpr uid_t UnprivilegedUser = 65534;
 
 }  // namespace pq35::testing
