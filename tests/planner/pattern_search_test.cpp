@@ -165,3 +165,20 @@ TEST(PatternSearchTest, WorkspaceReusedAcrossSearchesGivesTheSameResults) {
 
 }  // namespace
 }  // namespace pq35
+
+namespace pq35 {
+namespace {
+
+TEST(PatternSearchTest, CountdownGivesUpWhenItsNodeBudgetRunsOutAndTheSumsAgree) {
+  CutJob job = testing::hardFamilyJob(40.0f);
+  SearchProblem problem = makeSearchProblem(job);
+  EXPECT_TRUE(searchByCountdown(problem, 50).givenUp);
+  CountdownOutcome full = searchByCountdown(problem, INT64_MAX);
+  ASSERT_FALSE(full.givenUp);
+  SearchWorkspace workspace;
+  EXPECT_EQ(searchByReachableSums(problem, workspace), full.counts);
+  EXPECT_EQ(findBestPattern(job).pattern.counts, full.counts.value());
+}
+
+}  // namespace
+}  // namespace pq35

@@ -52,7 +52,7 @@ std::string describe(const CutJob& job) {
 TEST(PlannerDifferentialTest, FastSearchAgreesWithTheLiteralCountdownOnRandomJobs) {
   std::mt19937_64 random(20261222);
   SearchWorkspace workspace;
-  for (int round = 0; round < 6000; ++round) {
+  for (int round = 0; round < 15000; ++round) {
     CutJob job = testing::randomSmallJob(random, 20000);
     SCOPED_TRACE(describe(job));
     expectSameAsLiteral(job, workspace);
@@ -85,6 +85,9 @@ TEST(PlannerDifferentialTest, FastSearchAgreesWithTheLiteralCountdownOnTheWorked
                          {1.33f, 30},
                          {1.40f, 30},
                          {1.47f, 30}}),
+      // Seven close lengths with many pieces: the countdown gives up on some lines here and
+      // the reachable sums take over.
+      testing::hardFamilyJob(20.0f),
   };
   SearchWorkspace workspace;
   for (const CutJob& job : jobs) {

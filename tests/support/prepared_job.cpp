@@ -1,6 +1,7 @@
 #include "support/prepared_job.h"
 
 #include <algorithm>
+#include <array>
 #include <vector>
 
 #include "planner/plan.h"
@@ -70,6 +71,16 @@ CutJob preparedJob(float standardLength, std::initializer_list<PieceEntry> typed
   return job;
 }
 
+CutJob hardFamilyJob(float standardLength) {
+  return preparedJob(standardLength, {{1.05f, MaxPieceCount},
+                                      {1.12f, MaxPieceCount},
+                                      {1.19f, MaxPieceCount},
+                                      {1.26f, MaxPieceCount},
+                                      {1.33f, MaxPieceCount},
+                                      {1.40f, MaxPieceCount},
+                                      {1.47f, MaxPieceCount}});
+}
+
 std::int64_t candidateSpace(const CutJob& job) {
   std::int64_t space = 1;
   for (const SlotBounds& bounds : computeBounds(job)) {
@@ -99,9 +110,21 @@ CutJob randomSmallJob(std::mt19937_64& random, std::int64_t maxCandidates) {
       return p.count == 0 ||
              (p.lengthHundredths >= 1 && p.lengthHundredths <= job.standardHundredths);
     });
-    if (accepted && candidateSpace(job) <= maxCandidates) {
-      return job;
+    if (!accepted) {
+      continue;
     }
+    // Too many candidates for the literal countdown: fewer pieces of the slot that offers the
+    // most choice, until the space is small enough.
+    while (candidateSpace(job) > maxCandidates) {
+      std::array<SlotBounds, MaxPieceTypes> bounds = computeBounds(job);
+      auto widest = std::max_element(bounds.begin(), bounds.end(), [](auto& a, auto& b) {
+        return a.upper - a.lower < b.upper - b.lower;
+      });
+      int slot = static_cast<int>(widest - bounds.begin()) + 1;
+      job.piece(slot).count = (job.piece(slot).count > 3) ? pick(random, 1, 3) : 1;
+      job.entry(slot).count = job.piece(slot).count;
+    }
+    return job;
   }
 }
 
