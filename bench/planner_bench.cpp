@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -30,6 +31,9 @@ using pq35::PlanTotals;
 using pq35::testing::preparedJob;
 using Clock = std::chrono::steady_clock;
 
+// No single job may take more of the literal budget than this.
+constexpr double MaxLiteralPerJob = 10.0;
+
 struct BenchJob {
   std::string name;
   CutJob job;
@@ -50,8 +54,11 @@ std::vector<BenchJob> corpus() {
   };
   std::mt19937_64 random(35);
   for (int i = 1; i <= 5; ++i) {
-    jobs.push_back(
-        {"random small " + std::to_string(i), pq35::testing::randomSmallJob(random, 20000)});
+    CutJob job;
+    while (job.typesWhole + job.typesWithDecimals == 0) {
+      job = pq35::testing::randomSmallJob(random, 20000);
+    }
+    jobs.push_back({"random small " + std::to_string(i), job});
   }
   std::uniform_int_distribution<int> hundredths(100, 20000);
   for (int i = 1; i <= 4; ++i) {
@@ -92,6 +99,13 @@ std::vector<BenchJob> corpus() {
                                                           {260000.11f, 99999},
                                                           {250000.13f, 99999},
                                                           {240000.17f, 99999}})});
+  jobs.push_back({"top: 7 near 21", preparedJob(top, {{21.01f, 99999},
+                                                      {20.99f, 99999},
+                                                      {20.97f, 99999},
+                                                      {20.89f, 99999},
+                                                      {20.83f, 99999},
+                                                      {20.71f, 99999},
+                                                      {20.61f, 99999}})});
   jobs.push_back({"top: 7 near 1000", preparedJob(top, {{1000.01f, 99999},
                                                         {999.99f, 99999},
                                                         {999.97f, 99999},
@@ -207,7 +221,7 @@ double benchJob(const BenchJob& bench, double literalBudget) {
                 fast.seconds / std::max<std::size_t>(1, fast.lines.size()), fast.slowestLine,
                 static_cast<double>(usage.ru_maxrss) / 1024.0, literalText.c_str(), ratio.c_str());
     std::fflush(stdout);
-    double used = std::max(literal, 0.0);
+    double used = (literal >= 0) ? literal : literalBudget;  // stopped: used all it had
     ssize_t written = ::write(pipeEnds[1], &used, sizeof used);
     ::_exit(written == sizeof used ? 0 : 1);
   }
@@ -228,7 +242,7 @@ int main(int argc, char** argv) {
   std::printf("%-28s %6s %11s %11s %11s %8s  %-16s %s\n", "job", "lines", "plan s", "per line s",
               "slowest s", "peak MiB", "literal", "literal/fast");
   for (const BenchJob& bench : corpus()) {
-    budget -= benchJob(bench, budget);
+    budget -= benchJob(bench, std::min(budget, MaxLiteralPerJob));
   }
   return 0;
 }

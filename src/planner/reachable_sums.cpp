@@ -26,18 +26,46 @@ std::size_t wordsFor(std::int64_t highest) {
   return static_cast<std::size_t>(highest / WordBits + 1);
 }
 
+// A run of words whose bits are all set, first to last (empty when first > last).
+struct FullRun {
+  std::int64_t first = 0;
+  std::int64_t last = -1;
+};
+
 // bits |= bits << shift over the words 0 to `top`, top word first so that every word is read
-// before it is changed.
-void shiftOr(std::uint64_t* bits, std::int64_t shift, std::int64_t top) {
+// before it is changed. The words of `full` are all set already and are passed over.
+void shiftOr(std::uint64_t* bits, std::int64_t shift, std::int64_t top, FullRun full) {
   std::int64_t wordShift = shift / WordBits;
   int bitShift = static_cast<int>(shift % WordBits);
   for (std::int64_t i = top; i >= wordShift; --i) {
+    if (i == full.last && full.first <= full.last) {
+      i = full.first;  // the loop's step moves on to the word below the run
+      continue;
+    }
     std::uint64_t moved = bits[i - wordShift] << bitShift;
     if (bitShift != 0 && i - wordShift >= 1) {
       moved |= bits[i - wordShift - 1] >> (WordBits - bitShift);
     }
     bits[i] |= moved;
   }
+}
+
+// The run of full words that ends with the last word wholly at or below `reach`. Sets only
+// gain bits, so the run found before (`known`) is still full and need not be read again.
+FullRun fullRunBelow(const std::uint64_t* bits, std::int64_t reach, FullRun known) {
+  FullRun run;
+  run.last = (reach + 1) / WordBits - 1;
+  run.first = run.last + 1;
+  while (run.first > 0) {
+    if (run.first - 1 == known.last && known.first <= known.last) {
+      run.first = known.first;
+    } else if (bits[run.first - 1] == ~std::uint64_t{0}) {
+      --run.first;
+    } else {
+      break;
+    }
+  }
+  return run;
 }
 
 // Clears the bits above `highest` in its word.
@@ -80,11 +108,14 @@ SumSet addSlot(const SumSet& next, std::int64_t length, std::int32_t lower, std:
   shiftCopy(buffer.data(), next.bits, static_cast<std::int64_t>(wordsFor(next.highest)), base,
             static_cast<std::int64_t>(buffer.size()) - 1);
   std::int64_t left = upper - lower;
+  FullRun full;
   for (std::int64_t part = 1; left > 0; part *= 2) {
     std::int64_t take = std::min(part, left);
     left -= take;
     std::int64_t newReach = std::min(result.highest, reach + take * length);
-    shiftOr(buffer.data(), take * length, newReach / WordBits);
+    // Once the sums are dense, most words are full: only the rest need the shift.
+    full = fullRunBelow(buffer.data(), reach, full);
+    shiftOr(buffer.data(), take * length, newReach / WordBits, full);
     reach = newReach;
   }
   clearAbove(buffer.data(), result.highest);
