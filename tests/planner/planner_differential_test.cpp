@@ -62,6 +62,20 @@ TEST(PlannerDifferentialTest, FastSearchAgreesWithTheLiteralCountdownOnRandomJob
   }
 }
 
+TEST(PlannerDifferentialTest, FastSearchAgreesWithTheLiteralCountdownOnLongerBars) {
+  // Bars of up to 400 units: sum sets of many words, dense stretches among them.
+  std::mt19937_64 random(35);
+  SearchWorkspace workspace;
+  for (int round = 0; round < 4000; ++round) {
+    CutJob job = testing::randomSmallJob(random, 20000, 400);
+    SCOPED_TRACE(describe(job));
+    expectSameAsLiteral(job, workspace);
+    if (::testing::Test::HasFatalFailure()) {
+      return;
+    }
+  }
+}
+
 TEST(PlannerDifferentialTest, FastSearchAgreesWithTheLiteralCountdownOnTheWorkedExamples) {
   const CutJob jobs[] = {
       preparedJob(10.0f, {{3.0f, 4}, {2.0f, 5}}),

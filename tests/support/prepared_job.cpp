@@ -14,11 +14,11 @@ std::int32_t pick(std::mt19937_64& random, std::int32_t lowest, std::int32_t hig
   return std::uniform_int_distribution<std::int32_t>(lowest, highest)(random);
 }
 
-float randomStandard(std::mt19937_64& random) {
+float randomStandard(std::mt19937_64& random, std::int32_t longest) {
   if (pick(random, 0, 1) == 0) {
-    return static_cast<float>(pick(random, 1, 30));
+    return static_cast<float>(pick(random, 1, longest));
   }
-  return static_cast<float>(pick(random, 100, 3000)) / 100.0f;
+  return static_cast<float>(pick(random, 100, longest * 100)) / 100.0f;
 }
 
 float randomLength(std::mt19937_64& random, float standard, const std::vector<PieceEntry>& so) {
@@ -89,10 +89,11 @@ std::int64_t candidateSpace(const CutJob& job) {
   return space;
 }
 
-CutJob randomSmallJob(std::mt19937_64& random, std::int64_t maxCandidates) {
+CutJob randomSmallJob(std::mt19937_64& random, std::int64_t maxCandidates,
+                      std::int32_t longestStandard) {
   while (true) {
     CutJob job;
-    job.standardLength = randomStandard(random);
+    job.standardLength = randomStandard(random, longestStandard);
     for (PieceEntry& entry : job.entries) {
       entry = PieceEntry{1.0f, 0};
     }

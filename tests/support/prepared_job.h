@@ -15,8 +15,9 @@ CutJob preparedJob(float standardLength, std::initializer_list<PieceEntry> typed
 /// A random prepared job small enough for the literal countdown: whole and two-decimal lengths,
 /// equal lengths, lengths below 1, exact divisors and near misses of the bar, pieces as long as
 /// the bar, counts from 1 to 99999. At most `maxCandidates` (at least 128) candidates on its first
-/// line.
-CutJob randomSmallJob(std::mt19937_64& random, std::int64_t maxCandidates);
+/// line; standard lengths up to `longestStandard` units.
+CutJob randomSmallJob(std::mt19937_64& random, std::int64_t maxCandidates,
+                      std::int32_t longestStandard = 30);
 
 /// Seven close lengths, 1.05 to 1.47 in steps of 0.07, 99999 pieces each: a job on which the
 /// countdown's cut-offs help little.
