@@ -135,6 +135,47 @@ std::int64_t largestSum(const SumSet& set) {
   return -1;
 }
 
+using SumSets = std::array<SumSet, MaxPieceTypes + 1>;
+
+// sets[k] holds the sums that slots k+1 to 7 can reach; sets[7] holds only 0.
+SumSets buildSets(const SearchProblem& problem, SearchWorkspace& workspace) {
+  static const std::uint64_t onlyZero = 1;
+  SumSets sets;
+  sets[MaxPieceTypes] = SumSet{&onlyZero, 0};
+  for (int k = MaxPieceTypes - 1; k >= 0; --k) {
+    std::size_t at = static_cast<std::size_t>(k);
+    if (problem.length[at] == 0) {
+      // Adds nothing to any sum: the same set, or none when no count is allowed.
+      sets[at] = (problem.lower[at] <= problem.upper[at]) ? sets[at + 1] : SumSet{};
+      continue;
+    }
+    sets[at] = addSlot(sets[at + 1], problem.length[at], problem.lower[at], problem.upper[at],
+                       problem.target, workspace.reachable[at]);
+  }
+  return sets;
+}
+
+// The counts that make up `sum`, read back slot by slot: the most of each slot that still lets
+// the later slots reach exactly what is left, which gives the lexicographically greatest counts.
+SlotCounts readCounts(const SearchProblem& problem, const SumSets& sets, std::int64_t sum) {
+  SlotCounts counts{};
+  std::int64_t left = sum;
+  for (std::size_t at = 0; at < counts.size(); ++at) {
+    std::int64_t length = problem.length[at];
+    if (length == 0) {
+      counts[at] = problem.upper[at];
+      continue;
+    }
+    std::int64_t count = std::min<std::int64_t>(problem.upper[at], left / length);
+    while (count > problem.lower[at] && !sets[at + 1].contains(left - count * length)) {
+      --count;
+    }
+    counts[at] = static_cast<std::int32_t>(count);
+    left -= count * length;
+  }
+  return counts;
+}
+
 }  // namespace
 
 std::int64_t reachableSumsCost(const SearchProblem& problem) {
@@ -154,41 +195,12 @@ std::int64_t reachableSumsCost(const SearchProblem& problem) {
 
 std::optional<SlotCounts> searchByReachableSums(const SearchProblem& problem,
                                                 SearchWorkspace& workspace) {
-  static const std::uint64_t nothingButZero = 1;
-  std::array<SumSet, MaxPieceTypes + 1> sets;
-  sets[MaxPieceTypes] = SumSet{&nothingButZero, 0};
-  for (int k = MaxPieceTypes - 1; k >= 0; --k) {
-    std::size_t at = static_cast<std::size_t>(k);
-    const SearchProblem& p = problem;
-    if (p.length[at] == 0) {
-      // Adds nothing to any sum: the same set, or none when no count is allowed.
-      sets[at] = (p.lower[at] <= p.upper[at]) ? sets[at + 1] : SumSet{};
-      continue;
-    }
-    sets[at] = addSlot(sets[at + 1], p.length[at], p.lower[at], p.upper[at], p.target,
-                       workspace.reachable[at]);
-  }
-  std::int64_t left = largestSum(sets[0]);
-  if (left <= 0) {
+  SumSets sets = buildSets(problem, workspace);
+  std::int64_t best = largestSum(sets[0]);
+  if (best <= 0) {
     return std::nullopt;  // nothing fits, or only a pattern that leaves the whole bar
   }
-  // Read the counts back, slot by slot: the most of each slot that lets the later slots reach
-  // exactly what is left.
-  SlotCounts counts{};
-  for (std::size_t at = 0; at < counts.size(); ++at) {
-    std::int64_t length = problem.length[at];
-    if (length == 0) {
-      counts[at] = problem.upper[at];
-      continue;
-    }
-    std::int64_t count = std::min<std::int64_t>(problem.upper[at], left / length);
-    while (count > problem.lower[at] && !sets[at + 1].contains(left - count * length)) {
-      --count;
-    }
-    counts[at] = static_cast<std::int32_t>(count);
-    left -= count * length;
-  }
-  return counts;
+  return readCounts(problem, sets, best);
 }
 
 }  // namespace pq35

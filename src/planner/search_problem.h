@@ -28,13 +28,16 @@ using SlotCounts = std::array<std::int32_t, MaxPieceTypes>;
 /// Sets up the problem for the job's current counts.
 SearchProblem makeSearchProblem(const CutJob& job);
 
-/// The counts with the greatest sum of at most `target` units, among them the lexicographically
-/// greatest; nullopt when no candidate fits or the sum is 0 (no pattern is recorded then).
-/// The countdown gives up and returns `givenUp` when it would visit more than `nodeBudget` nodes.
+/// What the countdown found: `givenUp` when its node budget ran out (then `counts` means
+/// nothing), otherwise the counts or nullopt as for searchByReachableSums.
 struct CountdownOutcome {
   bool givenUp = false;
   std::optional<SlotCounts> counts;
 };
+
+/// The counts with the greatest sum of at most `target` units, among them the lexicographically
+/// greatest; nullopt when no candidate fits or the best sum is 0 (such a pattern is never
+/// recorded). Gives up after visiting `nodeBudget` nodes.
 CountdownOutcome searchByCountdown(const SearchProblem& problem, std::int64_t nodeBudget);
 
 /// The same result from the sets of sums that the slots k..7 can reach, built in `workspace`.
