@@ -1,0 +1,89 @@
+#include "files/text_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+
+#include "support/temp_directory.h"
+
+namespace pq35::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(TextFileTest, WritesEveryLineFeedAsCarriageReturnAndLineFeed) {
+  TempDirectory directory;
+  fs::path path = directory.path() / "out";
+  TextFile file = TextFile::replace(path);
+  ASSERT_TRUE(file.isOpen());
+  file.write("\nab\n\n");
+  file.print("%5ld|%7.2f\n", 42L, 2.5);
+  EXPECT_TRUE(file.close());
+  EXPECT_EQ(readFileBytes(path), "\r\nab\r\n\r\n   42|   2.50\r\n");
+}
+
+TEST(TextFileTest, ReplacesAReadOnlyFileFromAnEarlierRun) {
+  TempDirectory directory;
+  fs::path path = directory.path() / "out";
+  std::ofstream(path) << "old contents that are longer";
+  fs::permissions(path, fs::perms::owner_read);
+  TextFile file = TextFile::replace(path);
+  file.write("new");
+  EXPECT_TRUE(file.close());
+  EXPECT_EQ(readFileBytes(path), "new");
+}
+
+TEST(TextFileTest, ReplacesAPlantedLinkInsteadOfWritingThroughIt) {
+  TempDirectory directory;
+  fs::path target = directory.path() / "target";
+  std::ofstream(target) << "keep me";
+  fs::path path = directory.path() / "out";
+  fs::create_symlink(target, path);
+  TextFile file = TextFile::replace(path);
+  file.write("report");
+  EXPECT_TRUE(file.close());
+  EXPECT_FALSE(fs::is_symlink(path));
+  EXPECT_EQ(readFileBytes(path), "report");
+  EXPECT_EQ(readFileBytes(target), "keep me");
+}
+
+TEST(TextFileTest, SaysWhyAFileCannotBeCreated) {
+  TempDirectory directory;
+  fs::create_directory(directory.path() / "out");
+  TextFile blocked = TextFile::replace(directory.path() / "out");
+  EXPECT_FALSE(blocked.isOpen());
+  blocked.write("nothing");  // harmless on a file that is not open
+  EXPECT_FALSE(blocked.close());
+  EXPECT_EQ(blocked.failure(), "a directory is in the way");
+
+  TextFile missing = TextFile::replace(directory.path() / "no-such-dir" / "out");
+  EXPECT_FALSE(missing.isOpen());
+  EXPECT_FALSE(missing.failure().empty());
+}
+
+TEST(TextFileTest, AFailedWriteIsReportedOnClose) {
+  TempDirectory directory;
+  fs::path path = directory.path() / "out";
+  // A file size limit makes the writes fail as a full disk would.
+  rlimit old{};
+  ::getrlimit(RLIMIT_FSIZE, &old);
+  auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = old;
+  small.rlim_cur = 10;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  TextFile file = TextFile::replace(path);
+  file.write(std::string(100, 'x'));
+  bool closed = file.close();
+  ::setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, oldHandler);
+  EXPECT_FALSE(closed);
+  EXPECT_EQ(file.failure(), "file too large");
+}
+
+}  // namespace
+}  // namespace pq35::testing
