@@ -1,0 +1,40 @@
+#include "support/report_fixtures.h"
+
+namespace pq35::testing {
+
+CutJob preparedJob(float standardLength, std::initializer_list<PieceEntry> pieces) {
+  CutJob job;
+  job.standardLength = standardLength;
+  for (PieceEntry& entry : job.entries) {
+    entry = PieceEntry{1.0f, 0};
+  }
+  std::size_t slot = 0;
+  for (const PieceEntry& piece : pieces) {
+    job.entries[slot++] = piece;
+  }
+  prepareJob(job);
+  return job;
+}
+
+PlanLine planLine(std::int32_t repeat, std::initializer_list<std::int32_t> counts,
+                  std::int32_t barWaste) {
+  PlanLine line;
+  line.repeat = repeat;
+  std::size_t slot = 0;
+  for (std::int32_t count : counts) {
+    line.pattern.counts[slot++] = count;
+  }
+  line.barWaste = barWaste;
+  return line;
+}
+
+PlanTotals planTotals(std::int64_t bars, std::int64_t totalLength, std::int64_t totalWaste) {
+  PlanTotals totals{bars, totalLength, totalWaste, 0.0f};
+  if (totalLength != 0) {
+    totals.wastePercent = static_cast<float>(static_cast<double>(totalWaste) * 100.0 /
+                                             static_cast<double>(totalLength));
+  }
+  return totals;
+}
+
+}  // namespace pq35::testing
