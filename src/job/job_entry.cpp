@@ -1,36 +1,137 @@
 #include "job/job_entry.h"
 
-namespace pq35 {
+#include <cmath>
+#include <optional>
 
-// Placeholder until the dialog lands: reads a standard length and piece lines up to "0 0",
-// and takes no piece type.
-JobEntryResult enterJob(RunState& state) {
-  state.console.clearScreen();
-  for (PieceEntry& entry : state.job.entries) {
+namespace pq35 {
+namespace {
+
+// Where the dialog's texts stand on the screen.
+constexpr int HintColumn = 42;
+constexpr int PieceColumn = 4;
+constexpr int FirstPieceRow = 5;  // slot i stands on row 4 + i
+
+// The first single-precision product with LengthScale that no longer fits a signed 32-bit
+// count of thousandths (2^31, exactly representable as a float).
+constexpr float ThousandthsLimit = 2147483648.0f;
+
+// What the read of one piece line gave.
+enum class PieceLine { Taken, Refused, EndsEntry };
+
+// Whether a positive length can be converted to hundredths and comes out as at least one
+// hundredth. Uses the same single-precision product as the conversion, so the two can never
+// disagree.
+bool convertsToWholeHundredths(float length) {
+  if (!(length > 0.0f) || !std::isfinite(length)) {
+    return false;
+  }
+  float product = length * LengthScale;
+  if (!(product < ThousandthsLimit)) {
+    return false;
+  }
+  return toHundredths(length).hundredths > 0;
+}
+
+void resetJobEntry(CutJob& job) {
+  for (PieceEntry& entry : job.entries) {
     entry = PieceEntry{1.0f, 0};
   }
-  float length = 0.0f;
-  while (length <= 0.0f) {
-    ReadResult read = state.console.readFormatted("%f", &length);
+  job.standardLength = 0.0f;
+}
+
+// The hints beside the first question, printed again on every asking. Leaves the cursor at
+// column 1, row 5, so a later asking of the question stands on row 6, in yellow.
+void printHints(Console& console) {
+  console.moveCursor(HintColumn, 2);
+  console.consolePrint("L? and N? should be positive ");
+  console.moveCursor(HintColumn, 3);
+  console.setTextAttribute(Yellow);
+  console.consolePrint("Enter \"0 0\" to finish\r\n\n");
+}
+
+// Asks for the standard length until one is taken. Gives nothing if input ends first.
+std::optional<float> askStandardLength(Console& console) {
+  while (true) {
+    console.consolePrint("\r\n   Standard length ? =  ");
+    float typed = 0.0f;
+    ReadResult read = console.readFormatted("%f", &typed);
     if (read.ended) {
-      return JobEntryResult::NoStandardLength;
+      return std::nullopt;
     }
+    printHints(console);
     if (read.stored == 0) {
-      state.console.discardTypedLine();
+      console.discardTypedLine();  // not a number: drop the line rather than read it again
+    } else if (convertsToWholeHundredths(typed)) {
+      return typed;
     }
   }
-  state.job.standardLength = length;
-  float pieceLength = 1.0f;
-  long count = 1;
-  while (pieceLength != 0.0f || count != 0) {
-    ReadResult read = state.console.readFormatted("%f  %ld", &pieceLength, &count);
-    if (read.ended) {
-      break;
+}
+
+// Blanks the row of a slot and prints its question there, leaving the cursor after it.
+void printPieceQuestion(Console& console, int slot) {
+  int row = FirstPieceRow + slot - 1;
+  console.setTextAttribute(Yellow);
+  console.moveCursor(PieceColumn, row);
+  console.consolePrint("%40s", "");
+  console.moveCursor(PieceColumn, row);
+  console.consolePrint("Enter L%d  and  N%d =  ", slot, slot);
+}
+
+bool pieceLineFits(float length, long count, float standardLength) {
+  return convertsToWholeHundredths(length) && length <= standardLength && count > 0 &&
+         count <= MaxPieceCount;
+}
+
+// Reads one piece line for a slot and stores it there when it is taken. A line that cannot be
+// read as two numbers is dropped; input that ends leaves the slot empty and ends the entry.
+PieceLine readPieceLine(Console& console, CutJob& job, int slot) {
+  float length = 1.0f;
+  long count = 0;
+  ReadResult read = console.readFormatted("%f  %ld", &length, &count);
+  if (read.ended) {
+    return PieceLine::EndsEntry;
+  }
+  if (read.stored < 2) {
+    console.discardTypedLine();
+    return PieceLine::Refused;
+  }
+  if (length == 0.0f && count == 0) {
+    return PieceLine::EndsEntry;
+  }
+  if (!pieceLineFits(length, count, job.standardLength)) {
+    return PieceLine::Refused;
+  }
+  job.entry(slot) = PieceEntry{length, static_cast<std::int32_t>(count)};
+  return PieceLine::Taken;
+}
+
+// Asks slot after slot until "0 0", the end of input, or the seventh taken slot.
+void askPieceTypes(Console& console, CutJob& job) {
+  for (int slot = 1; slot <= MaxPieceTypes; ++slot) {
+    PieceLine line = PieceLine::Refused;
+    while (line == PieceLine::Refused) {
+      printPieceQuestion(console, slot);
+      line = readPieceLine(console, job, slot);
     }
-    if (read.stored < 2) {
-      state.console.discardTypedLine();
+    if (line == PieceLine::EndsEntry) {
+      return;
     }
   }
+}
+
+}  // namespace
+
+JobEntryResult enterJob(RunState& state) {
+  Console& console = state.console;
+  console.clearScreen();
+  resetJobEntry(state.job);
+  console.setTextAttribute(LightGreen);
+  std::optional<float> standardLength = askStandardLength(console);
+  if (!standardLength) {
+    return JobEntryResult::NoStandardLength;
+  }
+  state.job.standardLength = *standardLength;
+  askPieceTypes(console, state.job);
   return JobEntryResult::Taken;
 }
 

@@ -11,7 +11,12 @@ enum class JobEntryResult {
   NoStandardLength,  ///< input ended before a standard length was taken
 };
 
-/// Runs the dialog and leaves what was typed in state.job.standardLength and its entries.
+/// Runs the dialog and leaves what was typed in state.job.standardLength and its entries. A value
+/// outside its range, or one that preparation could not convert to at least one hundredth, is
+/// asked again without a message; text that is not a number drops the rest of its line. Taken
+/// piece types stand in slots 1, 2, ... in typed order, the other slots empty (length 1.0,
+/// count 0). The entry ends with "0 0", the seventh taken slot, or the end of input; input that
+/// ends before a standard length is taken gives NoStandardLength.
 JobEntryResult enterJob(RunState& state);
 
 }  // namespace pq35

@@ -1,0 +1,79 @@
+#include "fuzz_inputs.h"
+
+#include <stdlib.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "console/formatted_input.h"
+#include "run/run_sequence.h"
+#include "support/test_console.h"
+
+namespace pq35::fuzzing {
+namespace {
+
+const std::filesystem::path& scratchDirectory() {
+  static const std::filesystem::path directory = [] {
+    std::string pattern = (std::filesystem::temp_directory_path() / "pq35-fuzz-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) {
+      std::abort();
+    }
+    return std::filesystem::path(pattern);
+  }();
+  return directory;
+}
+
+// Reads with a va_list, as the console does.
+ReadResult readFrom(FormattedInput& input, const char* format, ...) {
+  std::va_list values;
+  va_start(values, format);
+  ReadResult result = input.read(format, values);
+  va_end(values);
+  return result;
+}
+
+}  // namespace
+
+void runWholeRun(const std::uint8_t* data, std::size_t size) {
+  testing::TestConsole console;
+  for (std::size_t i = 0; i < size; ++i) {
+    console.pressKey(data[i]);
+  }
+  RunState state(console, scratchDirectory());
+  RunOutcome outcome = runProgram(state);
+  if (outcome.exitStatus < 0 || outcome.exitStatus > 255) {
+    std::abort();
+  }
+}
+
+void readNumbers(const std::uint8_t* data, std::size_t size) {
+  std::string text(reinterpret_cast<const char*>(data), size);
+  std::size_t next = 0;
+  FormattedInput input([&]() -> std::optional<std::string> {
+    if (next >= text.size()) {
+      return std::nullopt;
+    }
+    std::size_t end = text.find('\n', next);
+    end = (end == std::string::npos) ? text.size() : end + 1;
+    std::string line = text.substr(next, end - next);
+    next = end;
+    return line;
+  });
+  // Every round either stores a number, uses up input, or drops a line: it must come to an end.
+  for (std::size_t rounds = 0; rounds <= size + 1; ++rounds) {
+    float length = 0;
+    long count = 0;
+    ReadResult read = readFrom(input, "%f  %ld", &length, &count);
+    if (read.ended) {
+      return;
+    }
+    if (read.stored < 2) {
+      input.discardLine();
+    }
+  }
+  std::abort();  // the reads did not come to an end
+}
+
+}  // namespace pq35::fuzzing

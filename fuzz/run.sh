@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets and fuzzes each for a bounded time, starting from its kept inputs.
+# Usage: fuzz/run.sh [seconds per target, default 60]. New inputs that fail are written to
+# build/fuzz/findings/; keep them in fuzz/corpus/<target>/ once fixed.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds=${1:-60}
+
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz
+
+findings=build/fuzz/findings
+mkdir -p "$findings"
+for target in whole_run number_input; do
+  work=$(mktemp -d)
+  trap 'rm -rf "$work"' EXIT
+  echo "+ fuzzing $target for $seconds s"
+  ./build/fuzz/fuzz/${target}_fuzzer -max_total_time="$seconds" -timeout=5 -rss_limit_mb=2048 \
+      -artifact_prefix="$findings/$target-" -print_final_stats=1 \
+      "$work" "fuzz/corpus/$target" 2>&1 | grep -E '^(Done|stat::number_of_executed_units|#[0-9]+ +DONE|==[0-9]+==|SUMMARY)' || true
+  if ls "$findings/$target-"* >/dev/null 2>&1; then
+    echo "fuzzing $target found failing inputs in $findings" >&2
+    exit 1
+  fi
+  rm -rf "$work"
+  trap - EXIT
+done

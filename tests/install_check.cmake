@@ -1,0 +1,21 @@
+# Installs the build into a fresh prefix and checks that the program and its manual page land
+# where a Linux system looks for them. Run with -DBUILD_DIR=... -DPREFIX=...
+file(REMOVE_RECURSE "${PREFIX}")
+execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${PREFIX}"
+                RESULT_VARIABLE result OUTPUT_QUIET)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "cmake --install failed: ${result}")
+endif()
+foreach(expected bin/pq35 share/man/man1/pq35.1)
+  if(NOT EXISTS "${PREFIX}/${expected}")
+    message(FATAL_ERROR "not installed: ${expected}")
+  endif()
+endforeach()
+file(READ "${PREFIX}/share/man/man1/pq35.1" page)
+foreach(section "EXIT STATUS" "FILES" "ACCEPTED RANGES" "WITHOUT A TERMINAL" "TERM")
+  string(FIND "${page}" "${section}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "the manual page has no ${section}")
+  endif()
+endforeach()
+file(REMOVE_RECURSE "${PREFIX}")
