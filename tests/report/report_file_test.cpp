@@ -17,18 +17,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-/// The text with every line feed as CR LF, as the file holds it.
-std::string dos(const std::string& text) {
-  std::string bytes;
-  for (char c : text) {
-    if (c == '\n') {
-      bytes += '\r';
-    }
-    bytes += c;
-  }
-  return bytes;
-}
-
 /// Writes a whole report for `job` with the given lines and totals and returns its bytes.
 std::string writeReport(const CutJob& job, const std::vector<PlanLine>& lines,
                         const PlanTotals& totals) {
@@ -50,38 +38,7 @@ TEST(ReportFileTest, WritesTheFirstWorkedExample) {
   CutJob job = preparedJob(10.0f, {{3.0f, 4}, {2.0f, 5}});
   std::string bytes = writeReport(job, {planLine(2, {2, 2}, 0), planLine(1, {0, 1}, 800)},
                                   planTotals(3, 3000, 800));
-  EXPECT_EQ(bytes, dos(R"(
---------------------------   PROBLEM   ---------------------------
-
-
-  Length of the standard bars available  =   10     Units.
-
-   It is required to cut       4  No. of      3     Unit lengths,
-                               5  No. of      2     Unit lengths,
-
-                                            with a MINIMUM waste.
-
-
----------------------------  SOLUTION  ---------------------------
-
-
- Standard length =   10
-
- No.        4    5
-
- Len.       3    2  Waste
- ------------------------
-    2  x    2    2      0
-    1  x    .    1      8
- ------------------------
-    3                   8
-
-
- Total bars  =       3   (           30 Units )
- Total waste =       8 Units ( 26.667 Percent )
-
-
-)"));
+  EXPECT_EQ(bytes, dos(FirstExampleReport));
 }
 
 TEST(ReportFileTest, WritesDecimalsForAPieceTypeAndAStandardLengthWithAFraction) {

@@ -2,6 +2,50 @@
 
 namespace pq35::testing {
 
+const char* const FirstExampleReport = R"(
+--------------------------   PROBLEM   ---------------------------
+
+
+  Length of the standard bars available  =   10     Units.
+
+   It is required to cut       4  No. of      3     Unit lengths,
+                               5  No. of      2     Unit lengths,
+
+                                            with a MINIMUM waste.
+
+
+---------------------------  SOLUTION  ---------------------------
+
+
+ Standard length =   10
+
+ No.        4    5
+
+ Len.       3    2  Waste
+ ------------------------
+    2  x    2    2      0
+    1  x    .    1      8
+ ------------------------
+    3                   8
+
+
+ Total bars  =       3   (           30 Units )
+ Total waste =       8 Units ( 26.667 Percent )
+
+
+)";
+
+std::string dos(const std::string& text) {
+  std::string bytes;
+  for (char c : text) {
+    if (c == '\n') {
+      bytes += '\r';
+    }
+    bytes += c;
+  }
+  return bytes;
+}
+
 CutJob preparedJob(float standardLength, std::initializer_list<PieceEntry> pieces) {
   CutJob job;
   job.standardLength = standardLength;

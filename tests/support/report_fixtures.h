@@ -3,11 +3,19 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <string>
 
 #include "job/cut_job.h"
 #include "planner/plan.h"
 
 namespace pq35::testing {
+
+/// The report file of the first worked example (standard length 10; 4 pieces of 3 and 5 of 2),
+/// with '\n' for each line end.
+extern const char* const FirstExampleReport;
+
+/// The text with every line feed as CR LF, as a report file holds it.
+std::string dos(const std::string& text);
 
 /// A job as entry leaves it (unused entries empty) and then prepared.
 CutJob preparedJob(float standardLength, std::initializer_list<PieceEntry> pieces);
