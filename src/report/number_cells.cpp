@@ -25,36 +25,36 @@ std::string formatText(const char* format, ...) {
 
 std::string countCell(DisplayMode display, std::int32_t count) {
   switch (display) {
-    case DisplayMode::Whole:
-      return formatText("%5ld", static_cast<long>(count));
-    case DisplayMode::TwoDecimals:
-      return formatText("  %5ld", static_cast<long>(count));
-    case DisplayMode::Empty:
-      break;
+  case DisplayMode::Whole:
+    return formatText("%5ld", static_cast<long>(count));
+  case DisplayMode::TwoDecimals:
+    return formatText("  %5ld", static_cast<long>(count));
+  case DisplayMode::Empty:
+    break;
   }
   return {};
 }
 
 std::string lengthCell(DisplayMode display, float length) {
   switch (display) {
-    case DisplayMode::Whole:
-      return formatText("%5.0f", static_cast<double>(length));
-    case DisplayMode::TwoDecimals:
-      return formatText("%7.2f", static_cast<double>(length));
-    case DisplayMode::Empty:
-      break;
+  case DisplayMode::Whole:
+    return formatText("%5.0f", static_cast<double>(length));
+  case DisplayMode::TwoDecimals:
+    return formatText("%7.2f", static_cast<double>(length));
+  case DisplayMode::Empty:
+    break;
   }
   return {};
 }
 
 std::string patternCell(DisplayMode display, std::int32_t pieces) {
   switch (display) {
-    case DisplayMode::Whole:
-      return pieces <= 0 ? "    ." : formatText("%5ld", static_cast<long>(pieces));
-    case DisplayMode::TwoDecimals:
-      return pieces <= 0 ? "      ." : formatText("  %5ld", static_cast<long>(pieces));
-    case DisplayMode::Empty:
-      break;
+  case DisplayMode::Whole:
+    return pieces <= 0 ? "    ." : formatText("%5ld", static_cast<long>(pieces));
+  case DisplayMode::TwoDecimals:
+    return pieces <= 0 ? "      ." : formatText("  %5ld", static_cast<long>(pieces));
+  case DisplayMode::Empty:
+    break;
   }
   return {};
 }
@@ -81,9 +81,7 @@ std::string blankCells(int whole, int withDecimals) {
   return std::string(static_cast<std::size_t>(5 * whole + 7 * withDecimals), ' ');
 }
 
-std::string wasteHeading(int withDecimals) {
-  return withDecimals == 0 ? "  Waste" : "    Waste";
-}
+std::string wasteHeading(int withDecimals) { return withDecimals == 0 ? "  Waste" : "    Waste"; }
 
 std::string ruleLine(int whole, int withDecimals) {
   std::string rule = " -------";

@@ -7,10 +7,8 @@
 namespace pq35 {
 namespace {
 
-const std::string ProblemBanner =
-    std::string(26, '-') + "   PROBLEM   " + std::string(27, '-');
-const std::string SolutionBanner =
-    std::string(27, '-') + "  SOLUTION  " + std::string(27, '-');
+const std::string ProblemBanner = std::string(26, '-') + "   PROBLEM   " + std::string(27, '-');
+const std::string SolutionBanner = std::string(27, '-') + "  SOLUTION  " + std::string(27, '-');
 
 }  // namespace
 

@@ -31,8 +31,7 @@ void showPlanLine(Console& console, const CutJob& job, const PlanLine& line) {
   show(console, LightGreen, repeatCell(line));
   show(console, White, "  x");
   show(console, LightCyan, patternCells(job, line));
-  show(console, line.barWaste == 0 ? Yellow : White,
-       lineWasteCell(job.typesWithDecimals, line));
+  show(console, line.barWaste == 0 ? Yellow : White, lineWasteCell(job.typesWithDecimals, line));
   show(console, White, "\r\n");
 }
 

@@ -53,8 +53,7 @@ TEST(NumberCellsTest, WasteCellsShowTruncatedUnitsOrTwoDecimals) {
       {"fraction truncates", lineWasteCell(0, planLine(3, {1}, 199)), "      5"},
       {"two decimals", lineWasteCell(1, planLine(1, {3, 1}, 50)), "     0.50"},
       {"repeat multiplies", lineWasteCell(0, planLine(33333, {3}, 100)), "  33333"},
-      {"line waste beyond 32 bits", lineWasteCell(0, planLine(99999, {1}, 599999)),
-       "599993000"},
+      {"line waste beyond 32 bits", lineWasteCell(0, planLine(99999, {1}, 599999)), "599993000"},
       {"line waste beyond 32 bits, decimals", lineWasteCell(2, planLine(99999, {1}, 599999)),
        "599993000.01"},
       {"total whole", totalWasteCell(0, 800), "      8"},
@@ -117,8 +116,7 @@ TEST(NumberCellsTest, TotalsLinesHaveAWholeAndADecimalForm) {
             " Total waste =      8.50 Units ( 42.500 Percent )");
 
   // A bar total wider than its field pushes the rest of the row right.
-  EXPECT_EQ(totalsRow(whole, planTotals(123456, 123456000, 0)),
-            "123456                   0");
+  EXPECT_EQ(totalsRow(whole, planTotals(123456, 123456000, 0)), "123456                   0");
 }
 
 }  // namespace

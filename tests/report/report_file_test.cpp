@@ -145,8 +145,8 @@ TEST(ReportFileTest, EmptyFirstSlotLeavesNoLineWithTheLeadingWords) {
   // Pieces shorter than one unit sort behind the empty slots.
   CutJob job = preparedJob(10.0f, {{0.5f, 3}, {0.25f, 2}});
   ASSERT_EQ(job.piece(1).display, DisplayMode::Empty);
-  std::string bytes = writeReport(job, {planLine(1, {0, 0, 0, 0, 0, 3, 2}, 800)},
-                                  planTotals(1, 1000, 800));
+  std::string bytes =
+      writeReport(job, {planLine(1, {0, 0, 0, 0, 0, 3, 2}, 800)}, planTotals(1, 1000, 800));
   EXPECT_EQ(bytes.find("It is required to cut"), std::string::npos);
   const std::string lead(27, ' ');
   EXPECT_NE(bytes.find("Units.\r\n\r\n" + lead + "    3  No. of      0.50  Unit lengths,\r\n" +

@@ -21,16 +21,16 @@ struct Row {
 
 std::uint8_t colourOf(char letter) {
   switch (letter) {
-    case 'G':
-      return LightGreen;
-    case 'C':
-      return LightCyan;
-    case 'M':
-      return LightMagenta;
-    case 'Y':
-      return Yellow;
-    case 'W':
-      return White;
+  case 'G':
+    return LightGreen;
+  case 'C':
+    return LightCyan;
+  case 'M':
+    return LightMagenta;
+  case 'Y':
+    return Yellow;
+  case 'W':
+    return White;
   }
   ADD_FAILURE() << "unknown colour letter " << letter;
   return 0;
