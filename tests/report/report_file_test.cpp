@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <filesystem>
@@ -181,6 +182,22 @@ TEST(ReportFileTest, ADirectoryInTheWayIsReportedAndNothingClaimsTheFileWasWritt
   EXPECT_FALSE(status.written);
   EXPECT_EQ(status.failure, "a directory is in the way");
   EXPECT_TRUE(fs::is_directory(path));
+}
+
+TEST(ReportFileTest, AnUnwritableDirectoryIsReported) {
+  if (::geteuid() == 0) {
+    GTEST_SKIP() << "permission bits do not stop root";
+  }
+  TempDirectory directory;
+  fs::path locked = directory.path() / "locked";
+  fs::create_directory(locked);
+  fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
+  TextFile file = openReportFile(locked / ReportFileName);
+  ReportFileStatus status = closeReportFile(file);
+  fs::permissions(locked, fs::perms::owner_all);
+  EXPECT_FALSE(status.written);
+  EXPECT_EQ(status.failure, "permission denied");
+  EXPECT_FALSE(fs::exists(locked / ReportFileName));
 }
 
 TEST(ReportFileTest, AFailedWriteIsReportedAtClose) {
