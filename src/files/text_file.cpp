@@ -17,31 +17,31 @@ constexpr std::size_t FlushSize = 1 << 16;
 
 std::string reasonFor(int error, const std::filesystem::path& path) {
   switch (error) {
-    case EACCES:
-    case EPERM:
-      return "permission denied";
-    case ENOSPC:
-    case EDQUOT:
-      return "the disk is full";
-    case EROFS:
-      return "read-only file system";
-    case EFBIG:
-      return "file too large";
-    case EEXIST:
-    case EISDIR: {
-      struct stat status {};
-      if (!path.empty() && ::lstat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) {
-        return "a directory is in the way";
-      }
-      return "something is in the way";
+  case EACCES:
+  case EPERM:
+    return "permission denied";
+  case ENOSPC:
+  case EDQUOT:
+    return "the disk is full";
+  case EROFS:
+    return "read-only file system";
+  case EFBIG:
+    return "file too large";
+  case EEXIST:
+  case EISDIR: {
+    struct stat status {};
+    if (!path.empty() && ::lstat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) {
+      return "a directory is in the way";
     }
-    default: {
-      std::string text = std::strerror(error);
-      if (!text.empty()) {
-        text[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[0])));
-      }
-      return text;
+    return "something is in the way";
+  }
+  default: {
+    std::string text = std::strerror(error);
+    if (!text.empty()) {
+      text[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[0])));
     }
+    return text;
+  }
   }
 }
 
@@ -93,6 +93,16 @@ void TextFile::write(std::string_view text) {
     }
     buffer_ += c;
   }
+  if (buffer_.size() >= FlushSize) {
+    flush();
+  }
+}
+
+void TextFile::writeBytes(std::string_view bytes) {
+  if (!isOpen() || !good()) {
+    return;
+  }
+  buffer_ += bytes;
   if (buffer_.size() >= FlushSize) {
     flush();
   }

@@ -26,6 +26,8 @@ class TextFile {
 
   /// Writes text, each '\n' as CR LF. Does nothing on a file that is not open or has failed.
   void write(std::string_view text);
+  /// Writes bytes as they are, line ends included, as a copy of another text file needs.
+  void writeBytes(std::string_view bytes);
   /// Formats as printf does and writes the result.
   void print(const char* format, ...) __attribute__((format(printf, 2, 3)));
 

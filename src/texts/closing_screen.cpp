@@ -1,13 +1,66 @@
 #include "texts/closing_screen.h"
 
-namespace pq35 {
+#include <string>
 
-// Placeholder until the stored texts land: one key clears the report, the last key's code ends
-// the run.
+namespace pq35 {
+namespace {
+
+constexpr int MessageColumn = 18;
+// The frame's right side stands in column 70, so a message may end in column 69 at most.
+constexpr std::size_t LongestMessage = 69 - MessageColumn + 1;
+
+// A frame row: eleven blanks, the left character, 57 fill characters, the right character.
+void printFrameRow(Console& console, std::uint8_t left, std::uint8_t fill, std::uint8_t right,
+                   const char* ending) {
+  console.consolePrint("           %c", left);
+  for (int i = 0; i < 57; ++i) {
+    console.consolePrint("%c", fill);
+  }
+  console.consolePrint("%c%s", right, ending);
+}
+
+void drawClosingFrame(Console& console) {
+  printFrameRow(console, BoxTopLeft, BoxHorizontal, BoxTopRight, "\r\n");
+  for (int row = 5; row <= 12; ++row) {
+    printFrameRow(console, BoxVertical, ' ', BoxVertical, "\r\n");
+  }
+  printFrameRow(console, BoxBottomLeft, BoxHorizontal, BoxBottomRight, "\r");
+}
+
+void printMessage(Console& console, int row, std::uint8_t colour, const std::string& text) {
+  console.setTextAttribute(colour);
+  console.moveCursor(MessageColumn, row);
+  console.consolePrint("%s", text.c_str());
+}
+
+}  // namespace
+
+std::string reportFileMessage(const ReportFileStatus& status) {
+  if (status.written) {
+    return "The solution was written to the file PQ35.";
+  }
+  if (status.failure.empty()) {
+    return "The file PQ35 could NOT be written.";
+  }
+  std::string text = "PQ35 was NOT written: " + status.failure;
+  if (text.size() > LongestMessage) {
+    text.resize(LongestMessage);
+  }
+  return text;
+}
+
 int showClosingScreen(RunState& state) {
-  state.console.readKey();
-  state.console.clearScreen();
-  return state.console.readKey();
+  Console& console = state.console;
+  console.readKey();
+  console.clearScreen();
+  console.setTextAttribute(Cyan);
+  console.consolePrint("\r\n\n\n");
+  drawClosingFrame(console);
+  printMessage(console, 7, Yellow, "Thank you, for using this program.");
+  printMessage(console, 9, LightCyan, reportFileMessage(state.reportFile));
+  printMessage(console, 11, LightGreen, "Use command \"type pq35 > prn\" to print the file.");
+  console.consolePrint("\r\n\n\n\n\n");
+  return console.readKey();
 }
 
 }  // namespace pq35

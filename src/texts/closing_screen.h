@@ -1,11 +1,20 @@
-// The closing screen: keeps the report up until a key, then thanks the user and names the file.
+// The closing screen: keeps the report up until a key, then thanks the user and says whether
+// the report file was written.
 #pragma once
+
+#include <string>
 
 #include "run/run_state.h"
 
 namespace pq35 {
 
-/// Waits for a key, draws the closing screen, waits for the last key and returns its code.
+/// The message of the closing screen's middle row: that the solution went to PQ35, or that
+/// PQ35 was not written and why, cut so that it ends inside the frame (at most 52 characters).
+std::string reportFileMessage(const ReportFileStatus& status);
+
+/// Waits for a key, draws the closing screen, waits for the last key and returns its code
+/// (0 to 255; 0 for a function or cursor key). Leaves LightGreen set and the cursor at column 1,
+/// row 16.
 int showClosingScreen(RunState& state);
 
 }  // namespace pq35

@@ -1,0 +1,400 @@
+#include "console/terminal_console.h"
+
+#include <curses.h>
+#include <langinfo.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <clocale>
+#include <csignal>
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "console/code_page_437.h"
+#include "console/terminal_translation.h"
+
+namespace pq35 {
+namespace {
+
+static_assert(CursesKeyDown == KEY_DOWN && CursesKeyUp == KEY_UP && CursesKeyLeft == KEY_LEFT &&
+              CursesKeyRight == KEY_RIGHT && CursesKeyHome == KEY_HOME &&
+              CursesKeyBackspace == KEY_BACKSPACE && CursesKeyF0 == KEY_F0 &&
+              CursesKeyDelete == KEY_DC && CursesKeyInsert == KEY_IC &&
+              CursesKeyPageDown == KEY_NPAGE && CursesKeyPageUp == KEY_PPAGE &&
+              CursesKeyEnter == KEY_ENTER && CursesKeyPadUpperLeft == KEY_A1 &&
+              CursesKeyPadUpperRight == KEY_A3 && CursesKeyPadLowerLeft == KEY_C1 &&
+              CursesKeyPadLowerRight == KEY_C3 && CursesKeyEnd == KEY_END &&
+              CursesKeyFind == KEY_FIND && CursesKeySelect == KEY_SELECT);
+
+// A short wait after Escape, so a lone Escape key does not feel slow.
+constexpr int EscapeDelayMilliseconds = 25;
+
+constexpr std::array<int, 4> RestoringSignals = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+
+// What a signal handler needs to put the terminal back. A signal handler can reach nothing
+// else, so this one record is file-wide; it is filled before the handlers are installed and
+// only read by them.
+struct SignalRestore {
+  termios shellMode{};            // the terminal's settings before curses took it over
+  std::array<char, 256> reset{};  // leaves the alternate screen, shows the cursor, plain colours
+  std::size_t resetLength = 0;
+  std::array<struct sigaction, RestoringSignals.size()> previous{};
+  volatile std::sig_atomic_t active = 0;
+  struct sigaction previousResize {};      // curses' own SIGWINCH handler, still called
+  volatile std::sig_atomic_t resized = 0;  // the window changed size since the last look
+};
+SignalRestore signalRestore;
+
+void writeAll(const char* bytes, std::size_t length) {
+  while (length > 0) {
+    ssize_t written = ::write(STDOUT_FILENO, bytes, length);
+    if (written < 0 && errno == EINTR) {
+      continue;
+    }
+    if (written <= 0) {
+      return;
+    }
+    bytes += written;
+    length -= static_cast<std::size_t>(written);
+  }
+}
+
+// Only async-signal-safe calls in here. Ctrl-C ends the run with status 130 as a shell reports
+// it; any other signal ends it as the signal itself would.
+extern "C" void restoreTerminalAndEnd(int signalNumber) {
+  if (signalRestore.active) {
+    writeAll(signalRestore.reset.data(), signalRestore.resetLength);
+    ::tcsetattr(STDIN_FILENO, TCSANOW, &signalRestore.shellMode);
+  }
+  if (signalNumber == SIGINT) {
+    ::_exit(130);
+  }
+  struct sigaction fallback {};
+  fallback.sa_handler = SIG_DFL;
+  ::sigemptyset(&fallback.sa_mask);
+  ::sigaction(signalNumber, &fallback, nullptr);
+  sigset_t unblocked;
+  ::sigemptyset(&unblocked);
+  ::sigaddset(&unblocked, signalNumber);
+  ::sigprocmask(SIG_UNBLOCK, &unblocked, nullptr);
+  ::raise(signalNumber);
+  ::_exit(128 + signalNumber);
+}
+
+// Curses notices a new window size only while it reads a key; this lets the output notice it too.
+extern "C" void noteWindowResized(int signalNumber) {
+  signalRestore.resized = 1;
+  void (*previous)(int) = signalRestore.previousResize.sa_handler;
+  if ((signalRestore.previousResize.sa_flags & SA_SIGINFO) == 0 && previous != SIG_DFL &&
+      previous != SIG_IGN && previous != nullptr) {
+    previous(signalNumber);
+  }
+}
+
+// Appends one terminfo string, if the terminal has it.
+void appendCapability(std::string& text, const char* name) {
+  char* value = ::tigetstr(const_cast<char*>(name));
+  if (value != nullptr && value != reinterpret_cast<char*>(-1)) {
+    text += value;
+  }
+}
+
+// Curses' own handlers for SIGINT and SIGTERM are replaced, so these are installed after it.
+void installSignalHandlers() {
+  std::string reset;
+  for (const char* name : {"sgr0", "cnorm", "rmkx", "rmcup"}) {
+    appendCapability(reset, name);
+  }
+  signalRestore.resetLength = std::min(reset.size(), signalRestore.reset.size());
+  std::memcpy(signalRestore.reset.data(), reset.data(), signalRestore.resetLength);
+  signalRestore.active = 1;
+  struct sigaction handler {};
+  handler.sa_handler = restoreTerminalAndEnd;
+  ::sigemptyset(&handler.sa_mask);
+  for (std::size_t i = 0; i < RestoringSignals.size(); ++i) {
+    ::sigaction(RestoringSignals[i], &handler, &signalRestore.previous[i]);
+    // A signal ignored by whoever started us (nohup, say) stays ignored.
+    if (signalRestore.previous[i].sa_handler == SIG_IGN) {
+      ::sigaction(RestoringSignals[i], &signalRestore.previous[i], nullptr);
+    }
+  }
+  struct sigaction resize {};
+  resize.sa_handler = noteWindowResized;
+  resize.sa_flags =
+      signalRestore.previousResize.sa_flags & SA_RESTART;  // interrupt reads as curses does
+  ::sigemptyset(&resize.sa_mask);
+  ::sigaction(SIGWINCH, &resize, &signalRestore.previousResize);
+}
+
+void removeSignalHandlers() {
+  for (std::size_t i = 0; i < RestoringSignals.size(); ++i) {
+    ::sigaction(RestoringSignals[i], &signalRestore.previous[i], nullptr);
+  }
+  ::sigaction(SIGWINCH, &signalRestore.previousResize, nullptr);
+  signalRestore.active = 0;
+}
+
+// Keys one at a time without echo, as the PC keyboard gives them.
+void setUpKeyboard() {
+  ::set_escdelay(EscapeDelayMilliseconds);
+  ::cbreak();
+  ::noecho();
+  ::nonl();  // Enter comes as 13, as on the PC
+  ::keypad(stdscr, TRUE);
+  ::intrflush(stdscr, FALSE);
+  ::idlok(stdscr, TRUE);  // lets curses scroll the terminal rather than redraw every row
+  ::typeahead(-1);        // draw every update, even with keys typed ahead, without polling for them
+  // Every Ctrl+letter is a key, Ctrl-S and Ctrl-Q too; Ctrl-C stays the interrupt.
+  termios mode{};
+  if (::tcgetattr(STDIN_FILENO, &mode) == 0) {
+    mode.c_iflag &= static_cast<tcflag_t>(~IXON);
+    ::tcsetattr(STDIN_FILENO, TCSANOW, &mode);
+    ::def_prog_mode();
+  }
+}
+
+// One colour pair per foreground colour, pair n + 1 for curses colour n, all on black. Returns
+// the number of foreground colours: 16, 8, or 0 on a terminal without colour.
+int startColours() {
+  if (!::has_colors() || ::start_color() != OK) {
+    return 0;
+  }
+  int count = COLORS >= 16 && COLOR_PAIRS > 16 ? 16 : 8;
+  for (short colour = 0; colour < count; ++colour) {
+    ::init_pair(static_cast<short>(colour + 1), colour, COLOR_BLACK);
+  }
+  return count;
+}
+
+// Box characters drawn with curses' line graphics where the locale cannot show Unicode.
+const cchar_t* lineGraphic(std::uint8_t character) {
+  switch (character) {
+  case BoxTopLeft:
+    return WACS_ULCORNER;
+  case BoxHorizontal:
+    return WACS_HLINE;
+  case BoxTopRight:
+    return WACS_URCORNER;
+  case BoxVertical:
+    return WACS_VLINE;
+  case BoxBottomLeft:
+    return WACS_LLCORNER;
+  case BoxBottomRight:
+    return WACS_LRCORNER;
+  default:
+    return nullptr;
+  }
+}
+
+}  // namespace
+
+struct TerminalConsole::Session {
+  SCREEN* curses = nullptr;
+  int colourCount = 0;   // 16 or 8 usable foreground colours, 0 without colour
+  bool unicode = false;  // the locale can show every code page 437 glyph
+  bool restored = false;
+};
+
+std::unique_ptr<TerminalConsole> TerminalConsole::open() {
+  std::setlocale(LC_ALL, "");
+  auto session = std::make_unique<Session>();
+  if (::tcgetattr(STDIN_FILENO, &signalRestore.shellMode) != 0) {
+    return nullptr;
+  }
+  session->curses = ::newterm(nullptr, stdout, stdin);
+  if (session->curses == nullptr) {
+    return nullptr;
+  }
+  session->unicode = std::strcmp(::nl_langinfo(CODESET), "UTF-8") == 0;
+  installSignalHandlers();
+  setUpKeyboard();
+  session->colourCount = startColours();
+  std::unique_ptr<TerminalConsole> console(new TerminalConsole(std::move(session)));
+  console->fitWindow();
+  return console;
+}
+
+TerminalConsole::TerminalConsole(std::unique_ptr<Session> session) : session_(std::move(session)) {}
+
+TerminalConsole::~TerminalConsole() { restore(); }
+
+void TerminalConsole::restore() {
+  if (session_->restored) {
+    return;
+  }
+  session_->restored = true;
+  ::endwin();
+  removeSignalHandlers();
+  ::delscreen(session_->curses);
+}
+
+void TerminalConsole::finish() { showModel(); }
+
+void TerminalConsole::beep() { ::beep(); }
+
+void TerminalConsole::present() {
+  // During a long plan no key is read for a while, so a new window size is taken up here.
+  if (signalRestore.resized) {
+    winsize size{};
+    if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
+      ::resize_term(size.ws_row, size.ws_col);
+    }
+    fitWindow();
+  }
+  showModel();
+}
+
+std::optional<KeyPress> TerminalConsole::nextKey() {
+  if (ended_) {
+    return std::nullopt;
+  }
+  showModel();
+  while (true) {
+    wint_t value = 0;
+    errno = 0;
+    int status = wget_wch(stdscr, &value);
+    std::optional<KeyPress> key;
+    if (status == KEY_CODE_YES && value == KEY_RESIZE) {
+      fitWindow();
+    } else if (status == KEY_CODE_YES) {
+      key = keyForKeyCode(static_cast<int>(value));
+    } else if (status == OK) {
+      key = keyForCharacter(static_cast<char32_t>(value));
+    } else if (errno != EINTR) {
+      ended_ = true;  // the terminal is gone or cannot be read
+      return std::nullopt;
+    }
+    if (key) {
+      return key;
+    }
+  }
+}
+
+void TerminalConsole::fitWindow() {
+  signalRestore.resized = 0;
+  int rows = 0;
+  int columns = 0;
+  getmaxyx(stdscr, rows, columns);
+  erase();
+  redrawWhole_ = true;
+  tooSmall_ = columns < ScreenColumns || rows < ScreenRows;
+  if (tooSmall_) {
+    showTooSmallNote(columns, rows);
+  } else {
+    showModel();
+  }
+}
+
+void TerminalConsole::showTooSmallNote(int columns, int rows) {
+  std::vector<std::string> lines = windowTooSmallNote(columns, rows, columns);
+  attrset(A_BOLD);
+  for (std::size_t i = 0; i < lines.size() && static_cast<int>(i) < rows; ++i) {
+    mvaddnstr(static_cast<int>(i), 0, lines[i].c_str(), columns);
+  }
+  attrset(A_NORMAL);
+  move(0, 0);
+  refresh();
+}
+
+void TerminalConsole::showModel() {
+  const Screen& model = screen();
+  if (tooSmall_ || (!redrawWhole_ && model.generation() == drawnGeneration_)) {
+    return;
+  }
+  followScroll();
+  for (int row = 1; row <= ScreenRows; ++row) {
+    bool wholeRow = redrawWhole_ || rowStale_[static_cast<std::size_t>(row - 1)];
+    for (int column = 1; column <= ScreenColumns; ++column) {
+      const Cell& cell = model.cell(column, row);
+      Cell& drawn = drawnCell(column, row);
+      if (wholeRow || cell != drawn) {
+        drawn = cell;
+        drawCell(column, row, cell);
+      }
+    }
+  }
+  rowStale_.fill(false);
+  move(model.cursorRow() - 1, model.cursorColumn() - 1);
+  refresh();
+  drawnGeneration_ = model.generation();
+  redrawWhole_ = false;
+}
+
+// A plan that grows line by line scrolls the model all the time. Scrolling the window too lets
+// curses move the rows on the terminal and leaves only the new rows to draw.
+void TerminalConsole::followScroll() {
+  if (redrawWhole_) {
+    return;
+  }
+  int bestShift = 0;
+  int bestMatches = rowsMatchingAt(0);
+  // A shift of n rows can match at most the other 25 - n rows.
+  for (int shift = 1; ScreenRows - shift > bestMatches; ++shift) {
+    int matches = rowsMatchingAt(shift);
+    if (matches > bestMatches) {
+      bestShift = shift;
+      bestMatches = matches;
+    }
+  }
+  if (bestShift == 0) {
+    return;
+  }
+  scrollok(stdscr, TRUE);
+  wsetscrreg(stdscr, 0, ScreenRows - 1);
+  wscrl(stdscr, bestShift);
+  scrollok(stdscr, FALSE);  // else drawing the bottom right cell would scroll the window
+  std::copy(drawn_.begin() + bestShift * ScreenColumns, drawn_.end(), drawn_.begin());
+  for (int row = ScreenRows - bestShift + 1; row <= ScreenRows; ++row) {
+    rowStale_[static_cast<std::size_t>(row - 1)] = true;
+  }
+}
+
+int TerminalConsole::rowsMatchingAt(int shift) const {
+  const Screen& model = screen();
+  int matches = 0;
+  for (int row = 1; row + shift <= ScreenRows; ++row) {
+    int column = 1;
+    while (column <= ScreenColumns && model.cell(column, row) == drawnCell(column, row + shift)) {
+      ++column;
+    }
+    matches += column > ScreenColumns ? 1 : 0;
+  }
+  return matches;
+}
+
+Cell& TerminalConsole::drawnCell(int column, int row) {
+  return drawn_[static_cast<std::size_t>((row - 1) * ScreenColumns + column - 1)];
+}
+
+const Cell& TerminalConsole::drawnCell(int column, int row) const {
+  return drawn_[static_cast<std::size_t>((row - 1) * ScreenColumns + column - 1)];
+}
+
+void TerminalConsole::drawCell(int column, int row, const Cell& cell) {
+  CursesColour colour = cursesColourFor(cell.attribute & 15, session_->colourCount);
+  attr_t attributes = colour.bold ? A_BOLD : A_NORMAL;
+  short pair = session_->colourCount > 0 ? static_cast<short>(colour.colour + 1) : 0;
+  cchar_t glyph{};
+  const cchar_t* line = session_->unicode ? nullptr : lineGraphic(cell.character);
+  if (line != nullptr) {
+    glyph = *line;
+    glyph.attr = attributes | static_cast<attr_t>(COLOR_PAIR(pair));
+  } else {
+    char32_t shown = cp437ToUnicode(cell.character);
+    if (!session_->unicode && shown > 127) {
+      shown = '?';
+    }
+    wchar_t text[2] = {static_cast<wchar_t>(shown), L'\0'};
+    setcchar(&glyph, text, attributes, pair, nullptr);
+  }
+  // The bottom right cell cannot move the cursor on, so curses reports an error there even
+  // though the glyph is drawn.
+  mvadd_wch(row - 1, column - 1, &glyph);
+}
+
+}  // namespace pq35

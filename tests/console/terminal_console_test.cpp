@@ -1,0 +1,253 @@
+// The terminal front end with the real program on a real terminal (a detached tmux window):
+// drawing, key reading, window sizes and every way out putting the terminal back.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <thread>
+
+#include "support/temp_directory.h"
+#include "support/terminal_script.h"
+#include "support/tmux_session.h"
+
+namespace pq35::testing {
+namespace {
+
+using std::chrono::milliseconds;
+
+// Runs the program, then shows how it ended and the terminal settings it left behind.
+const std::string RunThenReport =
+    std::string("'") + PQ35_BINARY + "'; echo \"status=$?\"; stty -a; sleep 60";
+
+bool waitUntil(const std::function<bool()>& condition, milliseconds timeout = milliseconds(5000)) {
+  auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() >= deadline) {
+      return false;
+    }
+    std::this_thread::sleep_for(milliseconds(20));
+  }
+  return true;
+}
+
+// The settings that `stty -a` lists, one word each.
+bool sttyShows(const std::string& pane, const std::string& setting) {
+  std::istringstream words(pane);
+  std::string word;
+  while (words >> word) {
+    if (word == setting) {
+      return true;
+    }
+  }
+  return false;
+}
+
+void expectBlackBackgroundOnly(const std::string& colours) {
+  for (const char* background : {"\x1b[41m", "\x1b[42m", "\x1b[44m", "\x1b[47m", "\x1b[49m"}) {
+    EXPECT_EQ(colours.find(background), std::string::npos) << colours;
+  }
+}
+
+// The job dialog's first prompt, on the second row; what is typed is echoed right after it.
+const std::string LengthPrompt = "   Standard length ? =  ";
+constexpr int LengthPromptRow = 1;
+
+// The prompt's row reads the prompt and then `typed`.
+bool showsTypedLength(TmuxSession& session, const std::string& typed) {
+  return session.row(LengthPromptRow) == LengthPrompt + typed;
+}
+
+class TerminalConsoleTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!TmuxSession::available()) {
+      GTEST_SKIP() << "tmux is not installed";
+    }
+  }
+
+  // Starts the program in a window of the given size and waits until it has taken the terminal.
+  std::unique_ptr<TmuxSession> start(int columns = 80, int rows = 25) {
+    auto session = std::make_unique<TmuxSession>(RunThenReport, directory_.path(), columns, rows);
+    bool tookTerminal = waitUntil([&] { return session->paneValue("#{alternate_on}") == "1"; });
+    EXPECT_TRUE(tookTerminal) << session->capturePane();
+    return session;
+  }
+
+  // Checks that the program has ended with `status` and left the terminal as a shell wants it.
+  void expectEndedAndRestored(TmuxSession& session, int status) {
+    std::string expected = "status=" + std::to_string(status) + "\n";
+    ASSERT_TRUE(session.waitForText(expected)) << session.capturePane();
+    ASSERT_TRUE(session.waitForText("echoke")) << session.capturePane();
+    std::string pane = session.capturePane();
+    EXPECT_EQ(session.paneValue("#{alternate_on}"), "0");
+    EXPECT_EQ(session.paneValue("#{cursor_flag}"), "1") << "the cursor is visible";
+    EXPECT_TRUE(sttyShows(pane, "echo")) << pane;
+    EXPECT_TRUE(sttyShows(pane, "icanon")) << pane;
+    EXPECT_TRUE(sttyShows(pane, "icrnl")) << pane;
+    EXPECT_TRUE(sttyShows(pane, "ixon")) << pane;
+  }
+
+  TempDirectory directory_;
+};
+
+TEST_F(TerminalConsoleTest, TypedNumberIsEchoedAtTheCursorAndBackspaceTakesBackACharacter) {
+  std::unique_ptr<TmuxSession> session = start();
+  session->typeText("x");  // the title screen's key
+  session->typeText("12");
+  session->sendKeys({"BSpace"});
+  session->typeText("5");
+  ASSERT_TRUE(waitUntil([&] { return showsTypedLength(*session, "15"); }))
+      << session->capturePane();
+  EXPECT_EQ(session->paneValue("#{cursor_x},#{cursor_y}"),
+            std::to_string(LengthPrompt.size() + 2) + "," + std::to_string(LengthPromptRow));
+  // The prompt in light green; the echo keeps the white that the title screen left in the
+  // cells when the dialog cleared them.
+  std::string colours = session->capturePane(true);
+  EXPECT_NE(colours.find("\x1b[92m" + LengthPrompt + "\x1b[97m15"), std::string::npos) << colours;
+  expectBlackBackgroundOnly(colours);
+}
+
+TEST_F(TerminalConsoleTest, LastKeyBecomesTheExitStatusAndTheTerminalIsRestored) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> keys;  // tmux key names
+    int status;
+  };
+  const Case cases[] = {
+      {"Enter", {"Enter"}, 13},  {"Escape", {"Escape"}, 27}, {"letter a", {"a"}, 97},
+      {"Ctrl-A", {"C-a"}, 1},    {"F1", {"F1"}, 0},          {"cursor up", {"Up"}, 0},
+      {"u umlaut", {"ü"}, 0x81}, {"Ctrl-S", {"C-s"}, 19},    {"Ctrl-Q", {"C-q"}, 17},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::unique_ptr<TmuxSession> session = start();
+    session->typeText("x");
+    session->typeText("10");
+    session->sendKeys({"Enter"});
+    session->typeText("0 0");
+    session->sendKeys({"Enter"});
+    session->sendKeys({"Enter"});  // takes the report away
+    session->sendKeys(c.keys);
+    expectEndedAndRestored(*session, c.status);
+  }
+}
+
+TEST_F(TerminalConsoleTest, CtrlDOnTheEmptyLineEndsTheInput) {
+  std::unique_ptr<TmuxSession> session = start();
+  session->typeText("x");
+  session->sendKeys({"C-d"});
+  expectEndedAndRestored(*session, 1);
+  EXPECT_NE(session->capturePane().find("input ended"), std::string::npos);
+}
+
+TEST_F(TerminalConsoleTest, SmallWindowShowsANoteAndTheWholeScreenReturnsWhenEnlarged) {
+  std::unique_ptr<TmuxSession> session = start(80, 24);
+  ASSERT_TRUE(session->waitForText("this one is 80 x 24")) << session->capturePane();
+  EXPECT_NE(session->capturePane().find("PQ-35 needs a window of at least 80 x 25"),
+            std::string::npos);
+  session->typeText("x");
+  session->typeText("42");
+  std::this_thread::sleep_for(milliseconds(200));  // typed while the note is shown
+  session->resize(80, 25);
+  ASSERT_TRUE(waitUntil([&] { return showsTypedLength(*session, "42"); }))
+      << session->capturePane();
+  EXPECT_EQ(session->capturePane().find("needs a window"), std::string::npos);
+  EXPECT_EQ(session->paneValue("#{cursor_x},#{cursor_y}"),
+            std::to_string(LengthPrompt.size() + 2) + "," + std::to_string(LengthPromptRow));
+
+  session->resize(60, 30);
+  ASSERT_TRUE(session->waitForText("60 x 30")) << session->capturePane();
+  session->resize(100, 30);
+  ASSERT_TRUE(waitUntil([&] { return showsTypedLength(*session, "42"); }))
+      << session->capturePane();
+  EXPECT_EQ(session->capturePane().find("needs a window"), std::string::npos);
+}
+
+TEST_F(TerminalConsoleTest, EnlargedWindowIsDrawnWhileOutputGoesOnWithoutKeyReads) {
+  TmuxSession session(terminalScriptCommand("slow") + "; sleep 60", directory_.path(), 80, 24);
+  ASSERT_TRUE(session.waitForText("this one is 80 x 24")) << session.capturePane();
+  std::this_thread::sleep_for(milliseconds(300));
+  session.resize(80, 25);
+  ASSERT_TRUE(session.waitForText("tick", milliseconds(1500))) << session.capturePane();
+  EXPECT_EQ(session.capturePane().find("waiting for a key"), std::string::npos)
+      << "drawn only when the key read came";
+  EXPECT_EQ(session.capturePane().find("needs a window"), std::string::npos);
+}
+
+TEST_F(TerminalConsoleTest, ScrolledScreenIsDrawnInItsColoursWithBoxCharactersAsUnicode) {
+  TmuxSession session(terminalScriptCommand() + "; echo \"status=$?\"; sleep 60", directory_.path(),
+                      80, 25);
+  // 30 numbered lines and a box of 3 rows: the first 9 lines scrolled off the top.
+  ASSERT_TRUE(session.waitForText("\u2514\u2500\u2518")) << session.capturePane();
+  for (int row = 0; row < 21; ++row) {
+    EXPECT_EQ(session.row(row), "line " + std::to_string(row + 10));
+  }
+  EXPECT_EQ(session.row(21), "\u250c\u2500\u2510");
+  EXPECT_EQ(session.row(22), "\u2502 \u2502");
+  EXPECT_EQ(session.row(23), "\u2514\u2500\u2518");
+  EXPECT_EQ(session.row(24), "");
+  EXPECT_EQ(session.paneValue("#{cursor_x},#{cursor_y}"), "0,24");
+  // Bright colours as the bright ANSI colours (tmux gives only the changes), all on black: line
+  // 10 light cyan, line 11 light magenta, the box yellow.
+  std::string colours = session.capturePane(true);
+  EXPECT_NE(colours.find("\x1b[96m\x1b[40mline 10"), std::string::npos) << colours;
+  EXPECT_NE(colours.find("\x1b[95mline 11"), std::string::npos) << colours;
+  EXPECT_NE(colours.find("\x1b[93m\u250c\u2500\u2510"), std::string::npos) << colours;
+  expectBlackBackgroundOnly(colours);
+  session.typeText("q");
+  EXPECT_TRUE(session.waitForText("status=113\n")) << session.capturePane();
+}
+
+TEST_F(TerminalConsoleTest, WithEightColoursBrightColoursAreBold) {
+  TmuxSession session("TERM=xterm " + terminalScriptCommand() + "; sleep 60", directory_.path(), 80,
+                      25);
+  ASSERT_TRUE(session.waitForText("\u2514\u2500\u2518")) << session.capturePane();
+  std::string colours = session.capturePane(true);
+  EXPECT_NE(colours.find("\x1b[1m\x1b[36m\x1b[40mline 10"), std::string::npos) << colours;
+  EXPECT_NE(colours.find("\x1b[35mline 11"), std::string::npos) << colours;
+  EXPECT_NE(colours.find("\x1b[33m\u250c\u2500\u2510"), std::string::npos) << colours;
+  expectBlackBackgroundOnly(colours);
+}
+
+// The process that the pane's shell started: the program.
+pid_t programProcess(TmuxSession& session) {
+  std::string shell = session.paneValue("#{pane_pid}");
+  std::ifstream children("/proc/" + shell + "/task/" + shell + "/children");
+  pid_t program = 0;
+  children >> program;
+  return program;
+}
+
+TEST_F(TerminalConsoleTest, SignalsDuringTheDialogEndTheRunAndRestoreTheTerminal) {
+  struct Case {
+    const char* name;
+    int signal;  // 0: Ctrl-C typed
+    int status;
+  };
+  const Case cases[] = {
+      {"Ctrl-C", 0, 130},
+      {"SIGTERM", SIGTERM, 128 + SIGTERM},
+      {"SIGHUP", SIGHUP, 128 + SIGHUP},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::unique_ptr<TmuxSession> session = start();
+    session->typeText("x");
+    session->typeText("7");
+    ASSERT_TRUE(waitUntil([&] { return showsTypedLength(*session, "7"); }))
+        << session->capturePane();
+    if (c.signal == 0) {
+      session->sendKeys({"C-c"});
+    } else {
+      pid_t program = programProcess(*session);
+      ASSERT_GT(program, 0);
+      ASSERT_EQ(::kill(program, c.signal), 0);
+    }
+    expectEndedAndRestored(*session, c.status);
+  }
+}
+
+}  // namespace
+}  // namespace pq35::testing

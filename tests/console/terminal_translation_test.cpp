@@ -1,0 +1,126 @@
+// The terminal front end's translations: curses keys to PC keys, PC colours to curses colours,
+// and the note for a window that is too small.
+#include "console/terminal_translation.h"
+
+#include <gtest/gtest.h>
+
+namespace pq35 {
+namespace {
+
+struct KeyCase {
+  const char* name;
+  int value;
+  std::optional<KeyPress> expected;
+};
+
+TEST(TerminalTranslationTest, CharactersBecomeTheirPcCodes) {
+  const KeyCase cases[] = {
+      {"Enter as carriage return", 13, KeyPress{13, 0}},
+      {"Ctrl-J stays a line feed", 10, KeyPress{10, 0}},
+      {"Escape", 27, KeyPress{27, 0}},
+      {"Tab", 9, KeyPress{9, 0}},
+      {"Ctrl-H is Backspace", 8, KeyPress{8, 0}},
+      {"DEL is Backspace", 127, KeyPress{8, 0}},
+      {"Ctrl-A", 1, KeyPress{1, 0}},
+      {"Ctrl-D ends a line input", 4, KeyPress{4, 0}},
+      {"Ctrl-Z", 26, KeyPress{26, 0}},
+      {"space", ' ', KeyPress{' ', 0}},
+      {"digit", '7', KeyPress{'7', 0}},
+      {"letter", 'a', KeyPress{'a', 0}},
+      {"tilde", '~', KeyPress{'~', 0}},
+      {"u umlaut", 0x00FC, KeyPress{0x81, 0}},
+      {"e acute", 0x00E9, KeyPress{0x82, 0}},
+      {"box horizontal", 0x2500, KeyPress{196, 0}},
+      {"no PC byte: euro sign", 0x20AC, std::nullopt},
+      {"no PC byte: CJK", 0x4E2D, std::nullopt},
+  };
+  for (const KeyCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(keyForCharacter(static_cast<char32_t>(c.value)), c.expected);
+  }
+}
+
+TEST(TerminalTranslationTest, FunctionAndCursorKeysGiveZeroAndTheirScanCode) {
+  const KeyCase cases[] = {
+      {"F1", CursesKeyF0 + 1, KeyPress{0, 59}},
+      {"F5", CursesKeyF0 + 5, KeyPress{0, 63}},
+      {"F10", CursesKeyF0 + 10, KeyPress{0, 68}},
+      {"F11", CursesKeyF0 + 11, KeyPress{0, 133}},
+      {"F12", CursesKeyF0 + 12, KeyPress{0, 134}},
+      {"Home", CursesKeyHome, KeyPress{0, 71}},
+      {"Up", CursesKeyUp, KeyPress{0, 72}},
+      {"PgUp", CursesKeyPageUp, KeyPress{0, 73}},
+      {"Left", CursesKeyLeft, KeyPress{0, 75}},
+      {"Right", CursesKeyRight, KeyPress{0, 77}},
+      {"End", CursesKeyEnd, KeyPress{0, 79}},
+      {"Down", CursesKeyDown, KeyPress{0, 80}},
+      {"PgDn", CursesKeyPageDown, KeyPress{0, 81}},
+      {"Ins", CursesKeyInsert, KeyPress{0, 82}},
+      {"Del", CursesKeyDelete, KeyPress{0, 83}},
+      {"keypad Home", CursesKeyPadUpperLeft, KeyPress{0, 71}},
+      {"keypad PgUp", CursesKeyPadUpperRight, KeyPress{0, 73}},
+      {"keypad End", CursesKeyPadLowerLeft, KeyPress{0, 79}},
+      {"keypad PgDn", CursesKeyPadLowerRight, KeyPress{0, 81}},
+      {"Find as Home", CursesKeyFind, KeyPress{0, 71}},
+      {"Select as End", CursesKeySelect, KeyPress{0, 79}},
+      {"Backspace key", CursesKeyBackspace, KeyPress{8, 0}},
+      {"keypad Enter", CursesKeyEnter, KeyPress{13, 0}},
+      {"F0 is no PC key", CursesKeyF0, std::nullopt},
+      {"F13 is no PC key", CursesKeyF0 + 13, std::nullopt},
+      {"an unknown key code", 0777, std::nullopt},
+  };
+  for (const KeyCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(keyForKeyCode(c.value), c.expected);
+  }
+}
+
+TEST(TerminalTranslationTest, PcColoursMapToCursesColoursAndBrightIsBoldWithEightColours) {
+  struct Case {
+    std::uint8_t pc;
+    CursesColour with16;
+    CursesColour with8;
+  };
+  // Curses: 0 black, 1 red, 2 green, 3 yellow, 4 blue, 5 magenta, 6 cyan, 7 white.
+  const Case cases[] = {
+      {0, {0, false}, {0, false}},  {1, {4, false}, {4, false}},  {2, {2, false}, {2, false}},
+      {3, {6, false}, {6, false}},  {4, {1, false}, {1, false}},  {5, {5, false}, {5, false}},
+      {6, {3, false}, {3, false}},  {7, {7, false}, {7, false}},  {8, {8, false}, {0, true}},
+      {9, {12, false}, {4, true}},  {10, {10, false}, {2, true}}, {11, {14, false}, {6, true}},
+      {12, {9, false}, {1, true}},  {13, {13, false}, {5, true}}, {14, {11, false}, {3, true}},
+      {15, {15, false}, {7, true}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.pc));
+    EXPECT_EQ(cursesColourFor(c.pc, 16), c.with16);
+    EXPECT_EQ(cursesColourFor(c.pc, 256), c.with16);
+    EXPECT_EQ(cursesColourFor(c.pc, 8), c.with8);
+  }
+}
+
+TEST(TerminalTranslationTest, TooSmallNoteNamesTheSizeAndFitsTheWidth) {
+  std::vector<std::string> wide = windowTooSmallNote(79, 30, 200);
+  ASSERT_EQ(wide.size(), 1u);
+  EXPECT_EQ(wide[0],
+            "PQ-35 needs a window of at least 80 x 25 characters; this one is 79 x 30. "
+            "Please enlarge it.");
+  for (int width : {80, 40, 12, 5, 1}) {
+    SCOPED_TRACE(width);
+    std::vector<std::string> lines = windowTooSmallNote(20, 10, width);
+    std::string joined;
+    for (const std::string& line : lines) {
+      EXPECT_LE(line.size(), static_cast<std::size_t>(width));
+      ASSERT_FALSE(line.empty());
+      EXPECT_NE(line.front(), ' ');
+      EXPECT_NE(line.back(), ' ');
+      joined += line;
+    }
+    std::string expected = windowTooSmallNote(20, 10, 1000)[0];
+    std::erase(expected, ' ');
+    std::erase(joined, ' ');
+    EXPECT_EQ(joined, expected) << "no word is lost";
+  }
+}
+
+}  // namespace
+}  // namespace pq35

@@ -1,0 +1,166 @@
+// The manual file: written whole into pq-35.doc through the temporary file, whatever was left
+// under either name, and never stopping the run.
+#include "texts/manual_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "support/temp_directory.h"
+#include "support/test_console.h"
+#include "texts/plain_texts.h"
+
+namespace pq35::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ManualRun {
+  TempDirectory directory;
+  TestConsole console;
+  RunState state{console, directory.path()};
+
+  fs::path manual() const { return directory.path() / ManualFileName; }
+  fs::path temporary() const { return directory.path() / ManualTempName; }
+};
+
+void writeFile(const fs::path& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string expectedManual() { return withCrLf(plainTextLines("manual.txt")); }
+
+TEST(ManualFileTest, WritesTheManualAs625CrLfLinesAndRemovesTheTemporaryFile) {
+  ManualRun run;
+  writeManualFile(run.state);
+  const std::string bytes = readFileBytes(run.manual());
+  EXPECT_EQ(bytes, expectedManual());
+  std::size_t lineEnds = 0;
+  std::size_t emptyLines = 0;
+  for (std::size_t at = bytes.find("\r\n"); at != std::string::npos;
+       at = bytes.find("\r\n", at + 2)) {
+    ++lineEnds;
+    emptyLines += (at == 0 || bytes.compare(at - 2, 2, "\r\n") == 0) ? 1 : 0;
+  }
+  EXPECT_EQ(lineEnds, 625u);
+  EXPECT_EQ(emptyLines, 217u);
+  EXPECT_EQ(bytes.size(), 22805u + 2 * 625u);
+  EXPECT_FALSE(fs::exists(fs::symlink_status(run.temporary())));
+}
+
+TEST(ManualFileTest, TemporaryNameIsTheSixOddBytes) {
+  EXPECT_EQ(ManualTempName, std::string("\xff`~^'\xff"));
+  EXPECT_EQ(ManualTempName.size(), 6u);
+}
+
+TEST(ManualFileTest, ShowsNothingOnTheScreen) {
+  ManualRun run;
+  const Screen before = run.console.screen();
+  writeManualFile(run.state);
+  EXPECT_TRUE(run.console.clearedScreens().empty());
+  for (int row = 1; row <= ScreenRows; ++row) {
+    EXPECT_EQ(run.console.text(row), rowText(before, row));
+  }
+}
+
+TEST(ManualFileTest, ReplacesReadOnlyLeftoversUnderEitherName) {
+  struct Case {
+    const char* name;
+    bool leftoverManual;
+    bool leftoverTemporary;
+  };
+  const Case cases[] = {
+      {"read-only pq-35.doc", true, false},
+      {"read-only temporary file", false, true},
+      {"both", true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ManualRun run;
+    for (auto [wanted, path] : {std::pair{c.leftoverManual, run.manual()},
+                                std::pair{c.leftoverTemporary, run.temporary()}}) {
+      if (wanted) {
+        writeFile(path, "old text from an earlier run\r\n");
+        fs::permissions(path, fs::perms::owner_read | fs::perms::group_read);
+      }
+    }
+    writeManualFile(run.state);
+    EXPECT_EQ(readFileBytes(run.manual()), expectedManual());
+    EXPECT_FALSE(fs::exists(fs::symlink_status(run.temporary())));
+  }
+}
+
+TEST(ManualFileTest, LinkPlantedUnderTheTemporaryNameRedirectsNothing) {
+  ManualRun run;
+  TempDirectory elsewhere;
+  const fs::path target = elsewhere.path() / "precious";
+  writeFile(target, "keep me\n");
+  fs::create_symlink(target, run.temporary());
+  writeManualFile(run.state);
+  EXPECT_EQ(readFileBytes(target), "keep me\n");
+  EXPECT_EQ(readFileBytes(run.manual()), expectedManual());
+  EXPECT_FALSE(fs::exists(fs::symlink_status(run.temporary())));
+}
+
+TEST(ManualFileTest, LinkPlantedUnderTheManualNameRedirectsNothing) {
+  ManualRun run;
+  TempDirectory elsewhere;
+  const fs::path target = elsewhere.path() / "precious";
+  writeFile(target, "keep me\n");
+  fs::create_symlink(target, run.manual());
+  writeManualFile(run.state);
+  EXPECT_EQ(readFileBytes(target), "keep me\n");
+  EXPECT_FALSE(fs::is_symlink(run.manual()));
+  EXPECT_EQ(readFileBytes(run.manual()), expectedManual());
+}
+
+TEST(ManualFileTest, WritesNothingWhenTheTemporaryFileCannotBeCreated) {
+  ManualRun run;
+  fs::create_directory(run.temporary());
+  writeFile(run.manual(), "manual of an earlier run\r\n");
+  writeManualFile(run.state);  // returns: the run goes on
+  EXPECT_TRUE(fs::is_directory(run.temporary()));
+  EXPECT_EQ(readFileBytes(run.manual()), "manual of an earlier run\r\n");
+}
+
+TEST(ManualFileTest, DirectoryInTheWayOfTheManualLeavesNoTemporaryFileBehind) {
+  ManualRun run;
+  fs::create_directory(run.manual());
+  writeManualFile(run.state);
+  EXPECT_TRUE(fs::is_directory(run.manual()));
+  EXPECT_FALSE(fs::exists(fs::symlink_status(run.temporary())));
+}
+
+TEST(ManualFileTest, ManualThatCannotBeWrittenWholeDoesNotReplaceTheOldOne) {
+  ManualRun run;
+  writeFile(run.manual(), "manual of an earlier run\r\n");
+  rlimit old{};
+  ::getrlimit(RLIMIT_FSIZE, &old);
+  auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = old;
+  small.rlim_cur = 4096;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  writeManualFile(run.state);
+  ::setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, oldHandler);
+  EXPECT_EQ(readFileBytes(run.manual()), "manual of an earlier run\r\n");
+  EXPECT_FALSE(fs::exists(fs::symlink_status(run.temporary())));
+}
+
+TEST(ManualFileTest, SetsTheCounterAfreshAndEveryRunWritesTheSameManual) {
+  ManualRun run;
+  run.state.descrambleCounter = -77;
+  writeManualFile(run.state);
+  const std::int32_t after = run.state.descrambleCounter;
+  writeManualFile(run.state);
+  EXPECT_EQ(readFileBytes(run.manual()), expectedManual());
+  EXPECT_EQ(run.state.descrambleCounter, after);
+}
+
+}  // namespace
+}  // namespace pq35::testing
