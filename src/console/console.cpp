@@ -1,8 +1,9 @@
 #include "console/console.h"
 
 #include <cstdarg>
-#include <cstdio>
 #include <vector>
+
+#include "common/printf_text.h"
 
 namespace pq35 {
 
@@ -25,22 +26,15 @@ void Console::moveCursor(int column, int row) {
 void Console::consolePrint(const char* format, ...) {
   std::va_list values;
   va_start(values, format);
-  std::va_list copy;
-  va_copy(copy, values);
-  int length = std::vsnprintf(nullptr, 0, format, copy);
-  va_end(copy);
-  if (length > 0) {
-    std::vector<char> text(static_cast<std::size_t>(length) + 1);
-    std::vsnprintf(text.data(), text.size(), format, values);
-    for (int i = 0; i < length; ++i) {
-      auto byte = static_cast<std::uint8_t>(text[static_cast<std::size_t>(i)]);
-      if (byte == 7) {
-        beep();
-      }
-      screen_.put(byte, attribute_);
-    }
-  }
+  std::string text = formatText(format, values);
   va_end(values);
+  for (char c : text) {
+    auto byte = static_cast<std::uint8_t>(c);
+    if (byte == 7) {
+      beep();
+    }
+    screen_.put(byte, attribute_);
+  }
   present();
 }
 

@@ -10,6 +10,8 @@
 #include <cstring>
 #include <vector>
 
+#include "common/printf_text.h"
+
 namespace pq35 {
 namespace {
 
@@ -111,15 +113,7 @@ void TextFile::writeBytes(std::string_view bytes) {
 void TextFile::print(const char* format, ...) {
   std::va_list values;
   va_start(values, format);
-  std::va_list copy;
-  va_copy(copy, values);
-  int length = std::vsnprintf(nullptr, 0, format, copy);
-  va_end(copy);
-  if (length > 0) {
-    std::vector<char> text(static_cast<std::size_t>(length) + 1);
-    std::vsnprintf(text.data(), text.size(), format, values);
-    write(std::string_view(text.data(), static_cast<std::size_t>(length)));
-  }
+  write(formatText(format, values));
   va_end(values);
 }
 

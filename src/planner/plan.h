@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "job/cut_job.h"
 
@@ -52,6 +53,13 @@ struct PlanTotals {
 /// Receives each plan line as soon as it is found, before the next search starts.
 using PlanLineReceiver = std::function<void(const CutJob&, const PlanLine&)>;
 
+/// Buffers the pattern search reuses from one plan line to the next: the sets of sums that the
+/// slots from each slot on can reach. They grow to the largest line's need and are never shrunk,
+/// so a whole plan allocates only while its first large search runs.
+struct SearchWorkspace {
+  std::array<std::vector<std::uint64_t>, MaxPieceTypes> reachable;
+};
+
 /// The bounds of the seven slots for the counts still to plan.
 std::array<SlotBounds, MaxPieceTypes> computeBounds(const CutJob& job);
 
@@ -59,6 +67,9 @@ std::array<SlotBounds, MaxPieceTypes> computeBounds(const CutJob& job);
 /// first slot with pieces left; ties go to the most pieces of slot 1, then of slot 2, and so on.
 /// Needs at least one slot with pieces left. Changes nothing in the job.
 SearchResult findBestPattern(const CutJob& job);
+
+/// The same search, with its buffers in `workspace`.
+SearchResult findBestPattern(const CutJob& job, SearchWorkspace& workspace);
 
 /// Plans every piece of the prepared job, lowering its counts to 0, hands each line to
 /// `receiver`, and returns the totals.

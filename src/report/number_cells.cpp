@@ -1,34 +1,25 @@
 #include "report/number_cells.h"
 
 #include <cstdarg>
-#include <cstdio>
-#include <vector>
+
+#include "common/printf_text.h"
 
 namespace pq35 {
 
-std::string formatText(const char* format, ...) {
-  std::va_list arguments;
-  va_start(arguments, format);
-  std::va_list again;
-  va_copy(again, arguments);
-  int length = std::vsnprintf(nullptr, 0, format, arguments);
-  va_end(arguments);
-  std::string text;
-  if (length > 0) {
-    std::vector<char> buffer(static_cast<std::size_t>(length) + 1);
-    std::vsnprintf(buffer.data(), buffer.size(), format, again);
-    text.assign(buffer.data(), static_cast<std::size_t>(length));
-  }
-  va_end(again);
+std::string printfText(const char* format, ...) {
+  std::va_list values;
+  va_start(values, format);
+  std::string text = formatText(format, values);
+  va_end(values);
   return text;
 }
 
 std::string countCell(DisplayMode display, std::int32_t count) {
   switch (display) {
   case DisplayMode::Whole:
-    return formatText("%5ld", static_cast<long>(count));
+    return printfText("%5ld", static_cast<long>(count));
   case DisplayMode::TwoDecimals:
-    return formatText("  %5ld", static_cast<long>(count));
+    return printfText("  %5ld", static_cast<long>(count));
   case DisplayMode::Empty:
     break;
   }
@@ -38,9 +29,9 @@ std::string countCell(DisplayMode display, std::int32_t count) {
 std::string lengthCell(DisplayMode display, float length) {
   switch (display) {
   case DisplayMode::Whole:
-    return formatText("%5.0f", static_cast<double>(length));
+    return printfText("%5.0f", static_cast<double>(length));
   case DisplayMode::TwoDecimals:
-    return formatText("%7.2f", static_cast<double>(length));
+    return printfText("%7.2f", static_cast<double>(length));
   case DisplayMode::Empty:
     break;
   }
@@ -50,9 +41,9 @@ std::string lengthCell(DisplayMode display, float length) {
 std::string patternCell(DisplayMode display, std::int32_t pieces) {
   switch (display) {
   case DisplayMode::Whole:
-    return pieces <= 0 ? "    ." : formatText("%5ld", static_cast<long>(pieces));
+    return pieces <= 0 ? "    ." : printfText("%5ld", static_cast<long>(pieces));
   case DisplayMode::TwoDecimals:
-    return pieces <= 0 ? "      ." : formatText("  %5ld", static_cast<long>(pieces));
+    return pieces <= 0 ? "      ." : printfText("  %5ld", static_cast<long>(pieces));
   case DisplayMode::Empty:
     break;
   }
@@ -62,19 +53,19 @@ std::string patternCell(DisplayMode display, std::int32_t pieces) {
 std::string lineWasteCell(int withDecimals, const PlanLine& line) {
   std::int64_t waste = line.lineWaste();
   if (withDecimals == 0) {
-    return formatText("%7lld", static_cast<long long>(waste / 100));
+    return printfText("%7lld", static_cast<long long>(waste / 100));
   }
   if (waste == 0) {
     return "        0";
   }
-  return formatText("%9.2f", static_cast<double>(waste) * 0.01);
+  return printfText("%9.2f", static_cast<double>(waste) * 0.01);
 }
 
 std::string totalWasteCell(int withDecimals, std::int64_t totalWaste) {
   if (withDecimals == 0) {
-    return formatText("%7lld", static_cast<long long>(totalWaste / 100));
+    return printfText("%7lld", static_cast<long long>(totalWaste / 100));
   }
-  return formatText("%9.2f", static_cast<double>(totalWaste) * 0.01);
+  return printfText("%9.2f", static_cast<double>(totalWaste) * 0.01);
 }
 
 std::string blankCells(int whole, int withDecimals) {
@@ -107,7 +98,7 @@ std::string lengthCells(const CutJob& job) {
 }
 
 std::string repeatCell(const PlanLine& line) {
-  return formatText("%5ld", static_cast<long>(line.repeat));
+  return printfText("%5ld", static_cast<long>(line.repeat));
 }
 
 std::string patternCells(const CutJob& job, const PlanLine& line) {
@@ -120,7 +111,7 @@ std::string patternCells(const CutJob& job, const PlanLine& line) {
 }
 
 std::string totalsRow(const CutJob& job, const PlanTotals& totals) {
-  return formatText("%5lld   ", static_cast<long long>(totals.bars)) +
+  return printfText("%5lld   ", static_cast<long long>(totals.bars)) +
          blankCells(job.typesWhole, job.typesWithDecimals) +
          totalWasteCell(job.typesWithDecimals, totals.totalWaste);
 }
@@ -128,20 +119,20 @@ std::string totalsRow(const CutJob& job, const PlanTotals& totals) {
 std::string totalBarsLine(const CutJob& job, const PlanTotals& totals) {
   auto bars = static_cast<long long>(totals.bars);
   if (job.typesWithDecimals == 0) {
-    return formatText(" Total bars  = %7lld   ( %12lld Units )", bars,
+    return printfText(" Total bars  = %7lld   ( %12lld Units )", bars,
                       static_cast<long long>(totals.totalLength / 100));
   }
-  return formatText(" Total bars  =%7lld    ( %14.2f Units )", bars,
+  return printfText(" Total bars  =%7lld    ( %14.2f Units )", bars,
                     static_cast<double>(totals.totalLength) * 0.01);
 }
 
 std::string totalWasteLine(const CutJob& job, const PlanTotals& totals) {
   auto percent = static_cast<double>(totals.wastePercent);
   if (job.typesWithDecimals == 0) {
-    return formatText(" Total waste = %7lld Units ( %6.3f Percent )",
+    return printfText(" Total waste = %7lld Units ( %6.3f Percent )",
                       static_cast<long long>(totals.totalWaste / 100), percent);
   }
-  return formatText(" Total waste = %9.2f Units ( %6.3f Percent )",
+  return printfText(" Total waste = %9.2f Units ( %6.3f Percent )",
                     static_cast<double>(totals.totalWaste) * 0.01, percent);
 }
 

@@ -20,7 +20,7 @@ void showReportHeader(Console& console, const CutJob& job) {
   show(console, LightGreen, "Standard length =");
   const char* lengthFormat =
       job.standardDisplay == DisplayMode::TwoDecimals ? " %7.2f\r\n" : " %5.0f\r\n";
-  show(console, Yellow, formatText(lengthFormat, static_cast<double>(job.standardLength)));
+  show(console, Yellow, printfText(lengthFormat, static_cast<double>(job.standardLength)));
   show(console, LightCyan, " No.    " + countCells(job));
   show(console, Yellow, "\r\n Len.   " + lengthCells(job));
   show(console, White, wasteHeading(decimals) + "\r\n");

@@ -2,30 +2,14 @@
 
 #include <string>
 
+#include "texts/frame.h"
+
 namespace pq35 {
 namespace {
 
 constexpr int MessageColumn = 18;
 // The frame's right side stands in column 70, so a message may end in column 69 at most.
 constexpr std::size_t LongestMessage = 69 - MessageColumn + 1;
-
-// A frame row: eleven blanks, the left character, 57 fill characters, the right character.
-void printFrameRow(Console& console, std::uint8_t left, std::uint8_t fill, std::uint8_t right,
-                   const char* ending) {
-  console.consolePrint("           %c", left);
-  for (int i = 0; i < 57; ++i) {
-    console.consolePrint("%c", fill);
-  }
-  console.consolePrint("%c%s", right, ending);
-}
-
-void drawClosingFrame(Console& console) {
-  printFrameRow(console, BoxTopLeft, BoxHorizontal, BoxTopRight, "\r\n");
-  for (int row = 5; row <= 12; ++row) {
-    printFrameRow(console, BoxVertical, ' ', BoxVertical, "\r\n");
-  }
-  printFrameRow(console, BoxBottomLeft, BoxHorizontal, BoxBottomRight, "\r");
-}
 
 void printMessage(Console& console, int row, std::uint8_t colour, const std::string& text) {
   console.setTextAttribute(colour);
@@ -55,7 +39,7 @@ int showClosingScreen(RunState& state) {
   console.clearScreen();
   console.setTextAttribute(Cyan);
   console.consolePrint("\r\n\n\n");
-  drawClosingFrame(console);
+  drawFrame(console, 11, 57, 8);  // sides in columns 12 and 70, rows 4 to 13
   printMessage(console, 7, Yellow, "Thank you, for using this program.");
   printMessage(console, 9, LightCyan, reportFileMessage(state.reportFile));
   printMessage(console, 11, LightGreen, "Use command \"type pq35 > prn\" to print the file.");

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "texts/descrambler.h"
+#include "texts/frame.h"
 #include "texts/stored_texts.h"
 
 namespace pq35 {
@@ -34,32 +35,13 @@ constexpr std::array<TitlePlace, TitleLineCount> TitlePlaces{{
 }};
 constexpr int TitleColumn = 8;
 
-// A frame row: two blanks, the left character, 74 fill characters, the right character.
-void printFrameRow(Console& console, std::uint8_t left, std::uint8_t fill, std::uint8_t right,
-                   const char* ending) {
-  console.consolePrint("  %c", left);
-  for (int i = 0; i < 74; ++i) {
-    console.consolePrint("%c", fill);
-  }
-  console.consolePrint("%c%s", right, ending);
-}
-
-void drawTitleFrame(Console& console) {
-  printFrameRow(console, BoxTopLeft, BoxHorizontal, BoxTopRight, "\r\n");
-  for (int row = 2; row <= 24; ++row) {
-    printFrameRow(console, BoxVertical, ' ', BoxVertical, "\r\n");
-  }
-  // A carriage return alone keeps the bottom row from scrolling the screen.
-  printFrameRow(console, BoxBottomLeft, BoxHorizontal, BoxBottomRight, "\r");
-}
-
 }  // namespace
 
 void showTitleScreen(RunState& state) {
   Console& console = state.console;
   console.clearScreen();
   console.setTextAttribute(Cyan);
-  drawTitleFrame(console);
+  drawFrame(console, 2, 74, 23);  // sides in columns 3 and 78, rows 1 to 25
 
   StoredBlock title = storedTitleText();
   unsigned char* line = title.data();

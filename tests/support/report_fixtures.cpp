@@ -46,20 +46,6 @@ std::string dos(const std::string& text) {
   return bytes;
 }
 
-CutJob preparedJob(float standardLength, std::initializer_list<PieceEntry> pieces) {
-  CutJob job;
-  job.standardLength = standardLength;
-  for (PieceEntry& entry : job.entries) {
-    entry = PieceEntry{1.0f, 0};
-  }
-  std::size_t slot = 0;
-  for (const PieceEntry& piece : pieces) {
-    job.entries[slot++] = piece;
-  }
-  prepareJob(job);
-  return job;
-}
-
 PlanLine planLine(std::int32_t repeat, std::initializer_list<std::int32_t> counts,
                   std::int32_t barWaste) {
   PlanLine line;

@@ -1,4 +1,4 @@
-// Prepared jobs, plan lines and totals built by hand for the report tests.
+// Plan lines and totals built by hand, and the golden report file, for the report tests.
 #pragma once
 
 #include <cstdint>
@@ -7,6 +7,7 @@
 
 #include "job/cut_job.h"
 #include "planner/plan.h"
+#include "support/prepared_job.h"
 
 namespace pq35::testing {
 
@@ -16,9 +17,6 @@ extern const char* const FirstExampleReport;
 
 /// The text with every line feed as CR LF, as a report file holds it.
 std::string dos(const std::string& text);
-
-/// A job as entry leaves it (unused entries empty) and then prepared.
-CutJob preparedJob(float standardLength, std::initializer_list<PieceEntry> pieces);
 
 /// A plan line with the pattern counts of slots 1, 2, ...
 PlanLine planLine(std::int32_t repeat, std::initializer_list<std::int32_t> counts,

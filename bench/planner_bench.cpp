@@ -1,0 +1,248 @@
+// Times the planner on a corpus of jobs: the worked examples, random jobs, the hard family of
+// seven close lengths and jobs at the top of the accepted range. For each job it prints the plan
+// lines, the time per line and for the whole plan, the peak memory, and, while a shared time
+// budget lasts, the time of the literal countdown for the same plan and the ratio of the two.
+// Each job runs in its own child process, so that its peak memory is its own.
+//
+//   pq35_planner_bench [literal budget in seconds, default 90]
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "planner/plan.h"
+#include "support/literal_countdown.h"
+#include "support/prepared_job.h"
+
+namespace {
+
+using pq35::CutJob;
+using pq35::PieceEntry;
+using pq35::PlanLine;
+using pq35::PlanTotals;
+using pq35::testing::preparedJob;
+using Clock = std::chrono::steady_clock;
+
+// No single job may take more of the literal budget than this.
+constexpr double MaxLiteralPerJob = 20.0;
+
+struct BenchJob {
+  std::string name;
+  CutJob job;
+};
+
+double secondsSince(Clock::time_point start) {
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+std::vector<BenchJob> corpus() {
+  std::vector<BenchJob> jobs = {
+      {"example 10: 3x4 2x5", preparedJob(10.0f, {{3.0f, 4}, {2.0f, 5}})},
+      {"example 10: 4x3 3x5", preparedJob(10.0f, {{4.0f, 3}, {3.0f, 5}})},
+      {"example 10: 4x10 2x1", preparedJob(10.0f, {{4.0f, 10}, {2.0f, 1}})},
+      {"example 10: 3x99999", preparedJob(10.0f, {{3.0f, 99999}})},
+      {"example 10: 3.34 3.33 3.33", preparedJob(10.0f, {{3.34f, 3}, {3.33f, 3}, {3.33f, 3}})},
+      {"example 10: 3x2 0.5x3", preparedJob(10.0f, {{3.0f, 2}, {0.5f, 3}})},
+  };
+  std::mt19937_64 random(35);
+  for (int i = 1; i <= 5; ++i) {
+    CutJob job;
+    while (job.typesWhole + job.typesWithDecimals == 0) {
+      job = pq35::testing::randomSmallJob(random, 20000);
+    }
+    jobs.push_back({"random small " + std::to_string(i), job});
+  }
+  std::uniform_int_distribution<int> hundredths(100, 20000);
+  for (int i = 1; i <= 4; ++i) {
+    CutJob typed;
+    std::vector<PieceEntry> entries;
+    for (int k = 0; k < 7; ++k) {
+      entries.push_back({static_cast<float>(hundredths(random)) / 100.0f, 99999});
+    }
+    jobs.push_back({"random 7 types in 500 " + std::to_string(i),
+                    preparedJob(500.0f, {entries[0], entries[1], entries[2], entries[3], entries[4],
+                                         entries[5], entries[6]})});
+  }
+  for (float standard : {40.0f, 60.0f, 80.0f}) {
+    jobs.push_back({"hard family " + std::to_string(static_cast<int>(standard)),
+                    pq35::testing::hardFamilyJob(standard)});
+  }
+  const float top = 2147483.52f;
+  jobs.push_back({"top: bar only", preparedJob(top, {{top, 99999}})});
+  jobs.push_back({"top: 0.01 x99999", preparedJob(top, {{0.01f, 99999}})});
+  std::uniform_int_distribution<int> wide(1, 100000000);
+  for (int i = 1; i <= 3; ++i) {
+    std::vector<PieceEntry> entries;
+    for (int k = 0; k < 7; ++k) {
+      entries.push_back({static_cast<float>(wide(random)) / 100.0f, 99999});
+    }
+    jobs.push_back({"top: random 7 types " + std::to_string(i),
+                    preparedJob(top, {entries[0], entries[1], entries[2], entries[3], entries[4],
+                                      entries[5], entries[6]})});
+  }
+  jobs.push_back({"top: 0.01..0.07 x99999", preparedJob(top, {{0.01f, 99999},
+                                                              {0.02f, 99999},
+                                                              {0.03f, 99999},
+                                                              {0.04f, 99999},
+                                                              {0.05f, 99999},
+                                                              {0.06f, 99999},
+                                                              {0.07f, 99999}})});
+  jobs.push_back({"top: 7 near 10000", preparedJob(top, {{10000.01f, 99999},
+                                                         {9999.99f, 99999},
+                                                         {9999.97f, 99999},
+                                                         {9999.89f, 99999},
+                                                         {9999.83f, 99999},
+                                                         {9999.71f, 99999},
+                                                         {9999.61f, 99999}})});
+  jobs.push_back({"top: 7 near 300000", preparedJob(top, {{300000.01f, 99999},
+                                                          {290000.03f, 99999},
+                                                          {280000.07f, 99999},
+                                                          {270000.09f, 99999},
+                                                          {260000.11f, 99999},
+                                                          {250000.13f, 99999},
+                                                          {240000.17f, 99999}})});
+  jobs.push_back({"top: 7 near 21", preparedJob(top, {{21.01f, 99999},
+                                                      {20.99f, 99999},
+                                                      {20.97f, 99999},
+                                                      {20.89f, 99999},
+                                                      {20.83f, 99999},
+                                                      {20.71f, 99999},
+                                                      {20.61f, 99999}})});
+  jobs.push_back({"top: 7 near 1000", preparedJob(top, {{1000.01f, 99999},
+                                                        {999.99f, 99999},
+                                                        {999.97f, 99999},
+                                                        {999.89f, 99999},
+                                                        {999.83f, 99999},
+                                                        {999.71f, 99999},
+                                                        {999.61f, 99999}})});
+  jobs.push_back({"top: 7 near 100", preparedJob(top, {{100.01f, 99999},
+                                                       {99.99f, 99999},
+                                                       {99.97f, 99999},
+                                                       {99.89f, 99999},
+                                                       {99.83f, 99999},
+                                                       {99.71f, 99999},
+                                                       {99.61f, 99999}})});
+  jobs.push_back({"top: 7 near 30", preparedJob(top, {{30.01f, 99999},
+                                                      {29.99f, 99999},
+                                                      {29.97f, 99999},
+                                                      {29.89f, 99999},
+                                                      {29.83f, 99999},
+                                                      {29.71f, 99999},
+                                                      {29.61f, 99999}})});
+  return jobs;
+}
+
+struct FastRun {
+  std::vector<PlanLine> lines;
+  PlanTotals totals;
+  double seconds = 0;
+  double slowestLine = 0;
+};
+
+FastRun runFast(const CutJob& prepared) {
+  FastRun run;
+  CutJob job = prepared;
+  Clock::time_point start = Clock::now();
+  Clock::time_point lineStart = start;
+  run.totals = pq35::buildPlan(job, [&](const CutJob&, const PlanLine& line) {
+    run.lines.push_back(line);
+    double took = secondsSince(lineStart);
+    run.slowestLine = std::max(run.slowestLine, took);
+    lineStart = Clock::now();
+  });
+  run.seconds = secondsSince(start);
+  return run;
+}
+
+// Runs the literal plan in a grandchild that is stopped after `budget` seconds. Returns its
+// time, or a negative value when it did not finish; `same` tells whether its plan matched.
+double runLiteral(const CutJob& prepared, const FastRun& fast, double budget, bool& same) {
+  int pipeEnds[2];
+  if (budget < 0.5 || ::pipe(pipeEnds) != 0) {
+    return -1;
+  }
+  pid_t child = ::fork();
+  if (child == 0) {
+    ::close(pipeEnds[0]);
+    ::alarm(static_cast<unsigned>(budget) + 1);
+    CutJob job = prepared;
+    Clock::time_point start = Clock::now();
+    pq35::testing::LiteralPlan plan = pq35::testing::literalPlan(job);
+    double result[2] = {secondsSince(start),
+                        (plan.lines == fast.lines && plan.totals == fast.totals) ? 1.0 : 0.0};
+    ssize_t written = ::write(pipeEnds[1], result, sizeof result);
+    ::_exit(written == sizeof result ? 0 : 1);
+  }
+  ::close(pipeEnds[1]);
+  double result[2] = {-1, 0};
+  ssize_t got = ::read(pipeEnds[0], result, sizeof result);
+  ::close(pipeEnds[0]);
+  ::waitpid(child, nullptr, 0);
+  if (got != sizeof result) {
+    return -1;
+  }
+  same = result[1] != 0;
+  return result[0];
+}
+
+// One job in its own process; prints its row and returns the literal time it used.
+double benchJob(const BenchJob& bench, double literalBudget) {
+  int pipeEnds[2];
+  if (::pipe(pipeEnds) != 0) {
+    return 0;
+  }
+  std::fflush(stdout);
+  pid_t child = ::fork();
+  if (child == 0) {
+    ::close(pipeEnds[0]);
+    FastRun fast = runFast(bench.job);
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    bool same = false;
+    double literal = runLiteral(bench.job, fast, literalBudget, same);
+    std::string ratio = "-", literalText = "over budget";
+    if (literal >= 0) {
+      char text[64];
+      std::snprintf(text, sizeof text, "%.3f s%s", literal, same ? "" : " DIFFERENT");
+      literalText = text;
+      std::snprintf(text, sizeof text, "%.0fx", literal / std::max(fast.seconds, 1e-9));
+      ratio = text;
+    }
+    std::printf("%-28s %6zu %11.6f %11.6f %11.6f %8.1f  %-16s %s\n", bench.name.c_str(),
+                fast.lines.size(), fast.seconds,
+                fast.seconds / std::max<std::size_t>(1, fast.lines.size()), fast.slowestLine,
+                static_cast<double>(usage.ru_maxrss) / 1024.0, literalText.c_str(), ratio.c_str());
+    std::fflush(stdout);
+    double used = (literal >= 0) ? literal : literalBudget;  // stopped: used all it had
+    ssize_t written = ::write(pipeEnds[1], &used, sizeof used);
+    ::_exit(written == sizeof used ? 0 : 1);
+  }
+  ::close(pipeEnds[1]);
+  double used = literalBudget;  // a child that says nothing used up what it was given
+  if (::read(pipeEnds[0], &used, sizeof used) != sizeof used) {
+    used = literalBudget;
+  }
+  ::close(pipeEnds[0]);
+  ::waitpid(child, nullptr, 0);
+  return used;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  double budget = (argc > 1) ? std::atof(argv[1]) : 90.0;
+  std::printf("%-28s %6s %11s %11s %11s %8s  %-16s %s\n", "job", "lines", "plan s", "per line s",
+              "slowest s", "peak MiB", "literal", "literal/fast");
+  for (const BenchJob& bench : corpus()) {
+    budget -= benchJob(bench, std::min(budget, MaxLiteralPerJob));
+  }
+  return 0;
+}

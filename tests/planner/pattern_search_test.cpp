@@ -1,0 +1,184 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "planner/plan.h"
+#include "planner/search_problem.h"
+#include "support/literal_countdown.h"
+#include "support/prepared_job.h"
+
+namespace pq35 {
+namespace {
+
+using testing::literalCountdown;
+using testing::preparedJob;
+
+using Counts = std::array<std::int32_t, MaxPieceTypes>;
+
+struct SearchMethod {
+  const char* name;
+  std::function<SearchResult(const CutJob&)> search;
+};
+
+std::vector<SearchMethod> searchMethods() {
+  return {
+      {"fast", [](const CutJob& job) { return findBestPattern(job); }},
+      {"literal", [](const CutJob& job) { return literalCountdown(job); }},
+      {"countdown only",
+       [](const CutJob& job) {
+         SearchProblem problem = makeSearchProblem(job);
+         CountdownOutcome outcome = searchByCountdown(problem, INT64_MAX);
+         SearchResult result{CutPattern{}, job.standardHundredths};
+         if (outcome.counts) {
+           result = SearchResult{CutPattern{*outcome.counts}, 0};
+           result.barWaste = job.standardHundredths;
+           for (int slot = 1; slot <= MaxPieceTypes; ++slot) {
+             result.barWaste -= (*outcome.counts)[slot - 1] * job.piece(slot).lengthHundredths;
+           }
+         }
+         return result;
+       }},
+      {"reachable sums only",
+       [](const CutJob& job) {
+         SearchWorkspace workspace;
+         auto counts = searchByReachableSums(makeSearchProblem(job), workspace);
+         SearchResult result{CutPattern{}, job.standardHundredths};
+         if (counts) {
+           result.pattern.counts = *counts;
+           for (int slot = 1; slot <= MaxPieceTypes; ++slot) {
+             result.barWaste -= (*counts)[slot - 1] * job.piece(slot).lengthHundredths;
+           }
+         }
+         return result;
+       }},
+  };
+}
+
+struct SearchCase {
+  const char* name;
+  CutJob job;
+  Counts pattern;
+  std::int32_t barWaste;
+};
+
+CutJob withCounts(CutJob job, Counts counts) {
+  for (int slot = 1; slot <= MaxPieceTypes; ++slot) {
+    job.piece(slot).count = counts[slot - 1];
+  }
+  return job;
+}
+
+TEST(PatternSearchTest, FindsTheLeastWasteWithTheMostPiecesOfTheLongestTypes) {
+  CutJob threesAndTwos = preparedJob(10.0f, {{3.0f, 4}, {2.0f, 5}});
+  const SearchCase cases[] = {
+      {"first exact fit in countdown order", threesAndTwos, {2, 2}, 0},
+      {"the one piece left", withCounts(threesAndTwos, {0, 1}), {0, 1}, 800},
+      {"fours and threes", preparedJob(10.0f, {{4.0f, 3}, {3.0f, 5}}), {1, 2}, 0},
+      {"tie goes to the longest type", preparedJob(10.0f, {{5.0f, 2}, {2.5f, 4}}), {2, 0}, 0},
+      {"tie, next line", withCounts(preparedJob(10.0f, {{5.0f, 2}, {2.5f, 4}}), {0, 4}), {0, 4}, 0},
+      {"longest remaining type is always cut",
+       preparedJob(10.0f, {{6.0f, 1}, {5.0f, 2}}),
+       {1, 0},
+       400},
+      {"piece as long as the bar", preparedJob(6.0f, {{6.0f, 7}}), {1}, 0},
+      {"short type behind the empty slots",
+       preparedJob(10.0f, {{3.0f, 2}, {0.5f, 3}}),
+       {2, 0, 0, 0, 0, 0, 3},
+       250},
+      {"equal lengths keep the earlier slot fuller",
+       preparedJob(10.0f, {{3.34f, 3}, {3.33f, 3}, {3.33f, 3}}),
+       {1, 2, 0},
+       0},
+      {"wide count: 40000 pieces of 0.01 in a bar of 400",
+       preparedJob(400.0f, {{0.01f, 99999}}),
+       {0, 0, 0, 0, 0, 0, 40000},
+       0},
+      {"top of the range",
+       preparedJob(2147483.52f, {{50000.0f, 99999}, {0.01f, 99999}}),
+       {42, 0, 0, 0, 0, 0, 99999},
+       214748352 - 210000000 - 99999},
+  };
+  for (const SearchMethod& method : searchMethods()) {
+    for (const SearchCase& c : cases) {
+      SCOPED_TRACE(std::string(method.name) + ": " + c.name);
+      SearchResult result = method.search(c.job);
+      EXPECT_EQ(result.pattern.counts, c.pattern);
+      EXPECT_EQ(result.barWaste, c.barWaste);
+    }
+  }
+}
+
+TEST(PatternSearchTest, LiteralCountdownStopsAtTheFirstExactFitAfterTenCandidates) {
+  std::int64_t candidates = 0;
+  literalCountdown(preparedJob(10.0f, {{3.0f, 4}, {2.0f, 5}}), &candidates);
+  EXPECT_EQ(candidates, 10);
+}
+
+TEST(PatternSearchTest, SearchLeavesTheJobUnchanged) {
+  CutJob job = preparedJob(10.0f, {{3.0f, 4}, {2.0f, 5}});
+  CutJob before = job;
+  findBestPattern(job);
+  for (int slot = 1; slot <= MaxPieceTypes; ++slot) {
+    EXPECT_EQ(job.piece(slot).count, before.piece(slot).count);
+  }
+}
+
+TEST(PatternSearchTest, BoundsMakeTheFirstSlotWithPiecesLeftCompulsory) {
+  struct Case {
+    const char* name;
+    CutJob job;
+    std::array<SlotBounds, MaxPieceTypes> bounds;
+  };
+  CutJob threesAndTwos = preparedJob(10.0f, {{3.0f, 4}, {2.0f, 5}});
+  const Case cases[] = {
+      {"upper is the smaller of per bar and count", threesAndTwos, {{{3, 1}, {5, 0}}}},
+      {"longest type used up", withCounts(threesAndTwos, {0, 1}), {{{0, 0}, {1, 1}}}},
+      {"count below per bar",
+       preparedJob(6.0f, {{5.0f, 1}, {0.5f, 4}}),
+       {{{1, 1}, {}, {}, {}, {}, {}, {4, 0}}}},
+      {"only a short type left",
+       withCounts(preparedJob(6.0f, {{5.0f, 1}, {0.5f, 4}}), {0, 0, 0, 0, 0, 0, 4}),
+       {{{}, {}, {}, {}, {}, {}, {4, 1}}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(computeBounds(c.job), c.bounds);
+  }
+}
+
+TEST(PatternSearchTest, WorkspaceReusedAcrossSearchesGivesTheSameResults) {
+  SearchWorkspace workspace;
+  const CutJob jobs[] = {
+      preparedJob(200000.0f, {{1000.01f, 99999}, {999.99f, 99999}, {0.03f, 5}}),
+      preparedJob(10.0f, {{3.0f, 4}, {2.0f, 5}}),
+      preparedJob(80.0f, {{1.47f, 99999}, {1.40f, 99999}, {1.05f, 99999}}),
+  };
+  for (const CutJob& job : jobs) {
+    SearchResult fresh = findBestPattern(job);
+    EXPECT_EQ(findBestPattern(job, workspace), fresh);
+    EXPECT_EQ(searchByReachableSums(makeSearchProblem(job), workspace).value_or(Counts{}),
+              fresh.pattern.counts);
+  }
+}
+
+}  // namespace
+}  // namespace pq35
+
+namespace pq35 {
+namespace {
+
+TEST(PatternSearchTest, CountdownGivesUpWhenItsNodeBudgetRunsOutAndTheSumsAgree) {
+  CutJob job = testing::hardFamilyJob(40.0f);
+  SearchProblem problem = makeSearchProblem(job);
+  EXPECT_TRUE(searchByCountdown(problem, 50).givenUp);
+  CountdownOutcome full = searchByCountdown(problem, INT64_MAX);
+  ASSERT_FALSE(full.givenUp);
+  SearchWorkspace workspace;
+  EXPECT_EQ(searchByReachableSums(problem, workspace), full.counts);
+  EXPECT_EQ(findBestPattern(job).pattern.counts, full.counts.value());
+}
+
+}  // namespace
+}  // namespace pq35
