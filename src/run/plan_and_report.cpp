@@ -1,12 +1,24 @@
 #include "run/plan_and_report.h"
 
 #include "planner/plan.h"
+#include "report/report_file.h"
+#include "report/screen_report.h"
 
 namespace pq35 {
 
 void planAndReport(RunState& state) {
-  state.console.clearScreen();
-  buildPlan(state.job, [](const CutJob&, const PlanLine&) {});
+  Console& console = state.console;
+  console.clearScreen();
+  TextFile file = openReportFile(state.directory / ReportFileName);
+  showReportHeader(console, state.job);
+  writeReportHeader(file, state.job);
+  PlanTotals totals = buildPlan(state.job, [&](const CutJob& job, const PlanLine& line) {
+    showPlanLine(console, job, line);
+    writePlanLine(file, job, line);
+  });
+  showPlanTotals(console, state.job, totals);
+  writePlanTotals(file, state.job, totals);
+  state.reportFile = closeReportFile(file);
 }
 
 }  // namespace pq35

@@ -1,0 +1,50 @@
+// The cells of the plan table, its rule line and its totals lines: the texts that the screen
+// report and the report file share, so that both tables agree cell for cell.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "job/cut_job.h"
+#include "planner/plan.h"
+
+namespace pq35 {
+
+/// Formats as printf does and returns the text, however long it is.
+std::string printfText(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+/// A piece count in the column of its slot: "%5ld" (Whole), "  %5ld" (TwoDecimals), or nothing
+/// (Empty).
+std::string countCell(DisplayMode display, std::int32_t count);
+/// A piece length: "%5.0f" (Whole), "%7.2f" (TwoDecimals), or nothing (Empty).
+std::string lengthCell(DisplayMode display, float length);
+/// The pieces of one slot in a pattern; none (or fewer) shows a lone "." at the cell's right.
+std::string patternCell(DisplayMode display, std::int32_t pieces);
+/// The waste of a whole plan line: truncated whole units when `withDecimals` is 0, else two
+/// decimals; a line without waste shows a bare "0" in either width.
+std::string lineWasteCell(int withDecimals, const PlanLine& line);
+/// The total waste: truncated whole units, or two decimals (a zero total gives "0.00").
+std::string totalWasteCell(int withDecimals, std::int64_t totalWaste);
+/// Spaces as wide as all piece-type cells of a row.
+std::string blankCells(int whole, int withDecimals);
+/// The heading of the waste column, as wide as that column.
+std::string wasteHeading(int withDecimals);
+/// The dashed rule as long as a row of the table, without a line end.
+std::string ruleLine(int whole, int withDecimals);
+
+/// The count cells of slots 1 to 7, with the counts still to plan.
+std::string countCells(const CutJob& job);
+/// The length cells of slots 1 to 7.
+std::string lengthCells(const CutJob& job);
+/// The repeat count of a plan line, which the "  x" mark follows in the left column.
+std::string repeatCell(const PlanLine& line);
+/// The pattern cells of slots 1 to 7 for one plan line.
+std::string patternCells(const CutJob& job, const PlanLine& line);
+/// The totals row without its line end: the bar count, blanks and the total waste.
+std::string totalsRow(const CutJob& job, const PlanTotals& totals);
+/// The bars line without line ends: the bars used and their whole length in units.
+std::string totalBarsLine(const CutJob& job, const PlanTotals& totals);
+/// The waste line without line ends: the total waste in units and as a percent.
+std::string totalWasteLine(const CutJob& job, const PlanTotals& totals);
+
+}  // namespace pq35

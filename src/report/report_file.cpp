@@ -1,0 +1,72 @@
+#include "report/report_file.h"
+
+#include <string>
+
+#include "report/number_cells.h"
+
+namespace pq35 {
+namespace {
+
+const std::string ProblemBanner = std::string(26, '-') + "   PROBLEM   " + std::string(27, '-');
+const std::string SolutionBanner = std::string(27, '-') + "  SOLUTION  " + std::string(27, '-');
+
+}  // namespace
+
+TextFile openReportFile(const std::filesystem::path& path) {
+  TextFile file = TextFile::replace(path);
+  file.write("\n" + ProblemBanner + "\n\n\n");
+  return file;
+}
+
+void statementLine(TextFile& file, int slot, std::int32_t count, float length,
+                   DisplayMode display) {
+  if (display == DisplayMode::Empty) {
+    return;
+  }
+  file.write(slot == 1 ? "   It is required to cut   " : std::string(27, ' '));
+  const char* format = display == DisplayMode::Whole ? "%5ld  No. of  %5.0f     Unit lengths,\n"
+                                                     : "%5ld  No. of  %8.2f  Unit lengths,\n";
+  file.print(format, static_cast<long>(count), static_cast<double>(length));
+}
+
+void writeReportHeader(TextFile& file, const CutJob& job) {
+  const bool decimals = job.standardDisplay == DisplayMode::TwoDecimals;
+  const auto standard = static_cast<double>(job.standardLength);
+  file.print(decimals ? "  Length of the standard bars available  = %7.2f  Units.\n\n"
+                      : "  Length of the standard bars available  =%5.0f     Units.\n\n",
+             standard);
+  for (int slot = 1; slot <= MaxPieceTypes; ++slot) {
+    const PieceType& piece = job.piece(slot);
+    statementLine(file, slot, piece.count, piece.length, piece.display);
+  }
+  file.write("\n" + std::string(44, ' ') + "with a MINIMUM waste.\n\n\n");
+  file.write(SolutionBanner + "\n\n\n");
+  file.print(decimals ? " Standard length =%7.2f\n\n" : " Standard length =%5.0f\n\n", standard);
+  file.write(" No.    " + countCells(job));
+  file.write("\n\n Len.   " + lengthCells(job));
+  file.write(wasteHeading(job.typesWithDecimals) + "\n");
+  file.write(ruleLine(job.typesWhole, job.typesWithDecimals) + "\n");
+}
+
+void writePlanLine(TextFile& file, const CutJob& job, const PlanLine& line) {
+  file.write(repeatCell(line) + "  x" + patternCells(job, line) +
+             lineWasteCell(job.typesWithDecimals, line) + "\n");
+}
+
+void writePlanTotals(TextFile& file, const CutJob& job, const PlanTotals& totals) {
+  file.write(ruleLine(job.typesWhole, job.typesWithDecimals) + "\n");
+  file.write(totalsRow(job, totals) + "\n");
+  file.write("\n\n" + totalBarsLine(job, totals));
+  file.write("\n" + totalWasteLine(job, totals) + "\n\n\n");
+}
+
+ReportFileStatus closeReportFile(TextFile& file) {
+  ReportFileStatus status;
+  status.written = file.close();
+  if (!status.written) {
+    status.failure = file.failure();
+  }
+  return status;
+}
+
+}  // namespace pq35

@@ -1,0 +1,32 @@
+// The report file: the problem stated in words and the plan table without colours, written
+// as a DOS text file while the plan is built.
+#pragma once
+
+#include <filesystem>
+
+#include "files/text_file.h"
+#include "job/cut_job.h"
+#include "planner/plan.h"
+#include "run/run_state.h"
+
+namespace pq35 {
+
+/// The name of the report file in the working directory.
+inline constexpr const char* ReportFileName = "pq35";
+
+/// Replaces `path` with a new report file and writes its PROBLEM banner. When the file cannot
+/// be created the result is not open; the writers then do nothing and the close says why.
+TextFile openReportFile(const std::filesystem::path& path);
+/// The problem statement, the SOLUTION banner and the header of the plan table.
+void writeReportHeader(TextFile& file, const CutJob& job);
+/// One statement line of slot 1 to 7 (nothing for an Empty display); only slot 1 carries the
+/// leading words.
+void statementLine(TextFile& file, int slot, std::int32_t count, float length, DisplayMode display);
+/// One row of the plan table.
+void writePlanLine(TextFile& file, const CutJob& job, const PlanLine& line);
+/// The rule, the totals row, the bars line, the waste line and two empty lines.
+void writePlanTotals(TextFile& file, const CutJob& job, const PlanTotals& totals);
+/// Closes the file and tells whether it was created and every byte reached it, and if not why.
+ReportFileStatus closeReportFile(TextFile& file);
+
+}  // namespace pq35

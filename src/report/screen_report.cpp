@@ -1,0 +1,45 @@
+#include "report/screen_report.h"
+
+#include <string>
+
+#include "console/screen.h"
+#include "report/number_cells.h"
+
+namespace pq35 {
+namespace {
+
+void show(Console& console, std::uint8_t attribute, const std::string& text) {
+  console.setTextAttribute(attribute);
+  console.consolePrint("%s", text.c_str());
+}
+
+}  // namespace
+
+void showReportHeader(Console& console, const CutJob& job) {
+  const int decimals = job.typesWithDecimals;
+  show(console, LightGreen, "Standard length =");
+  const char* lengthFormat =
+      job.standardDisplay == DisplayMode::TwoDecimals ? " %7.2f\r\n" : " %5.0f\r\n";
+  show(console, Yellow, printfText(lengthFormat, static_cast<double>(job.standardLength)));
+  show(console, LightCyan, " No.    " + countCells(job));
+  show(console, Yellow, "\r\n Len.   " + lengthCells(job));
+  show(console, White, wasteHeading(decimals) + "\r\n");
+  show(console, LightMagenta, ruleLine(job.typesWhole, decimals) + "\r\n");
+}
+
+void showPlanLine(Console& console, const CutJob& job, const PlanLine& line) {
+  show(console, LightGreen, repeatCell(line));
+  show(console, White, "  x");
+  show(console, LightCyan, patternCells(job, line));
+  show(console, line.barWaste == 0 ? Yellow : White, lineWasteCell(job.typesWithDecimals, line));
+  show(console, White, "\r\n");
+}
+
+void showPlanTotals(Console& console, const CutJob& job, const PlanTotals& totals) {
+  show(console, LightMagenta, ruleLine(job.typesWhole, job.typesWithDecimals) + "\r\n");
+  show(console, White, totalsRow(job, totals) + "\r\n");
+  console.consolePrint("\r\n%s", totalBarsLine(job, totals).c_str());
+  console.consolePrint("\r\n%s", totalWasteLine(job, totals).c_str());
+}
+
+}  // namespace pq35
