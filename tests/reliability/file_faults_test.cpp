@@ -1,0 +1,149 @@
+// The built program against a working directory that gets in the way of its files: no write
+// permission, leftovers of an earlier run, a directory or a planted link under the report's name,
+// and writes that fail. The run always completes; only the closing screen tells the difference.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "reliability/run_screens.h"
+
+namespace pq35::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The run showed every screen as the reference run did, but for the closing screen's report
+// message, which reads `message`, and ended with the same key's code.
+void expectSameRunWithMessage(const ProgramRun& run, const ReferenceRun& reference,
+                              const std::string& message) {
+  EXPECT_EQ(run.exitStatus, 13) << run.errors;
+  std::vector<std::string> screens = streamScreens(run.output);
+  std::vector<std::string> expected = streamScreens(reference.run.output);
+  ASSERT_EQ(screens.size(), expected.size()) << run.output;
+  ASSERT_GE(screens.size(), 2u);
+  for (std::size_t i = 0; i + 1 < screens.size(); ++i) {
+    EXPECT_EQ(screens[i], expected[i]) << "screen " << i;
+  }
+  EXPECT_EQ(closingMessage(screens), message);
+  for (int row = 1; row <= 25; ++row) {
+    if (row != 9) {
+      EXPECT_EQ(screenRow(screens.back(), row), screenRow(expected.back(), row)) << "row " << row;
+    }
+  }
+}
+
+void writeFile(const fs::path& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+// Gives `path` to the unprivileged user, so that permission bits bind a run as that user.
+void giveToUnprivilegedUser(const fs::path& path) {
+  ASSERT_EQ(::lchown(path.c_str(), UnprivilegedUser, UnprivilegedUser), 0) << path;
+}
+
+class FileFaultsTest : public ::testing::Test {
+ protected:
+  void SetUp() override { reference_ = referenceRun(); }
+
+  // Options that make permission bits count: as root the run gives up root first.
+  ProgramOptions boundByPermissions() {
+    ProgramOptions options;
+    if (runningAsRoot()) {
+      options.user = UnprivilegedUser;
+      options.binary = program_.path();
+    }
+    return options;
+  }
+
+  ReferenceRun reference_;
+  ReachableProgram program_;
+  TempDirectory directory_;
+};
+
+TEST_F(FileFaultsTest, UnwritableDirectoryStillGivesTheWholeRunAndSaysTheReportWasNotWritten) {
+  // A directory the running user may enter but not write: owned by root with mode 0755 when
+  // the run gives up root, else without write permission for its owner.
+  fs::permissions(directory_.path(), runningAsRoot() ? fs::perms(0755) : fs::perms(0555));
+  ProgramRun run = runProgram(directory_.path(), TypicalRun, boundByPermissions());
+  expectSameRunWithMessage(run, reference_, "PQ35 was NOT written: permission denied");
+  EXPECT_FALSE(fs::exists(fs::symlink_status(directory_.path() / "pq35")));
+  EXPECT_FALSE(fs::exists(fs::symlink_status(directory_.path() / "pq-35.doc")));
+}
+
+TEST_F(FileFaultsTest, ReadOnlyReportAndManualFromAnEarlierRunAreReplaced) {
+  for (const char* name : {"pq35", "pq-35.doc"}) {
+    fs::path leftover = directory_.path() / name;
+    writeFile(leftover, "left over from an earlier run\r\n");
+    fs::permissions(leftover, fs::perms(0444));
+    if (runningAsRoot()) {
+      giveToUnprivilegedUser(leftover);
+    }
+  }
+  if (runningAsRoot()) {
+    fs::permissions(directory_.path(), fs::perms(0755));
+    giveToUnprivilegedUser(directory_.path());
+  }
+  ProgramRun run = runProgram(directory_.path(), TypicalRun, boundByPermissions());
+  expectSameRunWithMessage(run, reference_, closingMessage(streamScreens(reference_.run.output)));
+  EXPECT_EQ(readFileBytes(directory_.path() / "pq35"), reference_.report);
+  EXPECT_EQ(readFileBytes(directory_.path() / "pq-35.doc"), reference_.manual);
+}
+
+TEST_F(FileFaultsTest, DirectoryNamedLikeTheReportIsLeftAloneAndReportedAsNotWritten) {
+  fs::create_directory(directory_.path() / "pq35");
+  writeFile(directory_.path() / "pq35" / "inside", "kept");
+  ProgramRun run = runProgramWithInput(directory_.path(), TypicalRun, {});
+  expectSameRunWithMessage(run, reference_, "PQ35 was NOT written: a directory is in the way");
+  EXPECT_EQ(readFileBytes(directory_.path() / "pq35" / "inside"), "kept");
+}
+
+TEST_F(FileFaultsTest, LinkPlantedUnderTheReportNameIsReplacedAndItsTargetUntouched) {
+  TempDirectory elsewhere;
+  const fs::path kept = elsewhere.path() / "kept";
+  writeFile(kept, "not the report's to change");
+  struct Case {
+    const char* name;
+    fs::path target;
+  };
+  const Case cases[] = {
+      {"a link to a full device", "/dev/full"},
+      {"a link to another file", kept},
+      {"a link to nothing", elsewhere.path() / "missing"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path report = directory_.path() / "pq35";
+    fs::remove(report);
+    fs::create_symlink(c.target, report);
+    ProgramRun run = runProgramWithInput(directory_.path(), TypicalRun, {});
+    expectSameRunWithMessage(run, reference_,
+                             closingMessage(streamScreens(reference_.run.output)));
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(report)));
+    EXPECT_EQ(readFileBytes(report), reference_.report);
+    EXPECT_EQ(readFileBytes(kept), "not the report's to change");
+    EXPECT_FALSE(fs::exists(elsewhere.path() / "missing"));
+  }
+}
+
+TEST_F(FileFaultsTest, ReportWriteThatFailsIsReportedAsNotWritten) {
+  constexpr std::size_t Limit = 256;
+  ASSERT_GT(reference_.report.size(), Limit);
+  ProgramOptions options;
+  options.fileSizeLimit = Limit;
+  ProgramRun run = runProgram(directory_.path(), TypicalRun, options);
+  expectSameRunWithMessage(run, reference_, "PQ35 was NOT written: file too large");
+}
+
+TEST_F(FileFaultsTest, ClosedStandardOutputDoesNotSendTheScreensIntoTheReport) {
+  ProgramOptions options;
+  options.outputClosed = true;
+  ProgramRun run = runProgram(directory_.path(), TypicalRun, options);
+  EXPECT_EQ(run.exitStatus, 13) << run.errors;
+  EXPECT_EQ(readFileBytes(directory_.path() / "pq35"), reference_.report);
+  EXPECT_EQ(readFileBytes(directory_.path() / "pq-35.doc"), reference_.manual);
+}
+
+}  // namespace
+}  // namespace pq35::testing

@@ -1,0 +1,200 @@
+// The built program on a real terminal (a detached tmux window) that is resized under it at every
+// stage of a run, or whose process is signalled while it plans: nothing drawn is lost, and the
+// terminal is handed back as a shell wants it.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <thread>
+
+#include "support/temp_directory.h"
+#include "support/tmux_session.h"
+
+namespace pq35::testing {
+namespace {
+
+using std::chrono::milliseconds;
+
+const std::string RunThenReport =
+    std::string("'") + PQ35_BINARY + "'; echo \"status=$?\"; stty -a; sleep 60";
+
+bool waitUntil(const std::function<bool()>& condition, milliseconds timeout = milliseconds(5000)) {
+  auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() >= deadline) {
+      return false;
+    }
+    std::this_thread::sleep_for(milliseconds(20));
+  }
+  return true;
+}
+
+// The window's text and colours while it is 80 x 25, and where its cursor stands.
+struct Drawn {
+  std::string text;
+  std::string colours;
+  std::string cursor;
+  bool operator==(const Drawn&) const = default;
+};
+
+Drawn drawn(TmuxSession& session) {
+  return {session.capturePane(), session.capturePane(true),
+          session.paneValue("#{cursor_x},#{cursor_y}")};
+}
+
+// Waits until the window stops changing (the program has drawn what it was asked to).
+Drawn settled(TmuxSession& session) {
+  Drawn last = drawn(session);
+  for (int i = 0; i < 100; ++i) {
+    std::this_thread::sleep_for(milliseconds(100));
+    Drawn now = drawn(session);
+    if (now == last) {
+      return now;
+    }
+    last = now;
+  }
+  return last;
+}
+
+// The settings that `stty -a` lists, one word each.
+bool sttyShows(const std::string& pane, const std::string& setting) {
+  std::istringstream words(pane);
+  std::string word;
+  while (words >> word) {
+    if (word == setting) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// The process that the pane's shell started: the program.
+pid_t programProcess(TmuxSession& session) {
+  std::string shell = session.paneValue("#{pane_pid}");
+  std::ifstream children("/proc/" + shell + "/task/" + shell + "/children");
+  pid_t program = 0;
+  children >> program;
+  return program;
+}
+
+class TerminalFaultsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!TmuxSession::available()) {
+      GTEST_SKIP() << "tmux is not installed";
+    }
+  }
+
+  std::unique_ptr<TmuxSession> start() {
+    auto session = std::make_unique<TmuxSession>(RunThenReport, directory_.path(), 80, 25);
+    bool tookTerminal = waitUntil([&] { return session->paneValue("#{alternate_on}") == "1"; });
+    EXPECT_TRUE(tookTerminal) << session->capturePane();
+    return session;
+  }
+
+  void expectEndedAndRestored(TmuxSession& session, int status) {
+    std::string expected = "status=" + std::to_string(status) + "\n";
+    ASSERT_TRUE(session.waitForText(expected)) << session.capturePane();
+    ASSERT_TRUE(session.waitForText("echoke")) << session.capturePane();
+    std::string pane = session.capturePane();
+    EXPECT_EQ(session.paneValue("#{alternate_on}"), "0");
+    EXPECT_EQ(session.paneValue("#{cursor_flag}"), "1") << "the cursor is visible";
+    for (const char* setting : {"echo", "icanon", "icrnl", "ixon", "isig"}) {
+      EXPECT_TRUE(sttyShows(pane, setting)) << setting << "\n" << pane;
+    }
+  }
+
+  TempDirectory directory_;
+};
+
+TEST_F(TerminalFaultsTest, WindowShrunkAndRestoredAtEveryStageIsDrawnWholeAgain) {
+  struct Stage {
+    const char* name;
+    std::string typed;      // typed literally to reach the stage
+    std::string waitFor;    // text that shows the stage is on screen
+  };
+  const Stage stages[] = {
+      {"title screen", "", "\u2510"},
+      {"job dialog, a number half typed", "x1", "Standard length ? =  1"},
+      {"job dialog, a piece line", "0\r3 4\r2", "Enter L2  and  N2 =  2"},
+      {"plan report", " 5\r0 0\r", "Standard length"},
+      {"closing screen", "\r", "Thank you, for using this program."},
+  };
+  std::unique_ptr<TmuxSession> session = start();
+  struct Size {
+    int columns, rows;
+  };
+  const Size smaller[] = {{79, 25}, {80, 24}, {40, 10}, {100, 30}};
+  for (const Stage& stage : stages) {
+    SCOPED_TRACE(stage.name);
+    if (!stage.typed.empty()) {
+      session->typeText(stage.typed);
+    }
+    ASSERT_TRUE(session->waitForText(stage.waitFor)) << session->capturePane();
+    const Drawn before = settled(*session);
+    for (const Size& size : smaller) {
+      SCOPED_TRACE(std::to_string(size.columns) + " x " + std::to_string(size.rows));
+      session->resize(size.columns, size.rows);
+      if (size.columns < 80 || size.rows < 25) {
+        EXPECT_TRUE(session->waitForText("needs a window")) << session->capturePane();
+      }
+      session->resize(80, 25);
+      EXPECT_TRUE(waitUntil([&] { return drawn(*session) == before; }))
+          << "before:\n" << before.text << "after:\n" << session->capturePane();
+    }
+  }
+  session->sendKeys({"Enter"});
+  expectEndedAndRestored(*session, 13);
+}
+
+// Whether the process is on a CPU or ready for one (state R), as while it plans; a process that
+// waits for a key sleeps (state S).
+bool isComputing(pid_t process) {
+  std::ifstream stat("/proc/" + std::to_string(process) + "/stat");
+  std::string line;
+  std::getline(stat, line);
+  std::size_t nameEnd = line.rfind(')');
+  return nameEnd != std::string::npos && line.size() > nameEnd + 2 && line[nameEnd + 2] == 'R';
+}
+
+// Seven lengths just below 1000 in the longest bar, 99999 pieces each and no common divisor:
+// seconds of planning in a debug build.
+const std::string LongPlan =
+    "x2147483.5\r999.99 99999\r999.97 99999\r999.93 99999\r999.89 99999\r999.83 99999\r"
+    "999.79 99999\r999.71 99999\r";
+
+TEST_F(TerminalFaultsTest, SignalsDuringALongPlanEndTheRunPromptlyAndRestoreTheTerminal) {
+  struct Case {
+    const char* name;
+    int signal;
+    int status;
+  };
+  const Case cases[] = {
+      {"SIGINT", SIGINT, 130},
+      {"SIGTERM", SIGTERM, 128 + SIGTERM},
+      {"SIGHUP", SIGHUP, 128 + SIGHUP},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::unique_ptr<TmuxSession> session = start();
+    session->typeText(LongPlan);
+    pid_t program = 0;
+    ASSERT_TRUE(waitUntil([&] {
+      program = programProcess(*session);
+      return program > 0 && session->capturePane().find("Enter L1") == std::string::npos &&
+             isComputing(program);
+    })) << session->capturePane();
+    std::this_thread::sleep_for(milliseconds(300));
+    ASSERT_TRUE(isComputing(program)) << "the plan ended too soon to be signalled while it ran";
+    auto signalled = std::chrono::steady_clock::now();
+    ASSERT_EQ(::kill(program, c.signal), 0);
+    ASSERT_TRUE(session->waitForText("status=", milliseconds(1000))) << session->capturePane();
+    EXPECT_LT(std::chrono::steady_clock::now() - signalled, milliseconds(1000));
+    expectEndedAndRestored(*session, c.status);
+  }
+}
+
+}  // namespace
+}  // namespace pq35::testing
