@@ -20,7 +20,7 @@ if(NOT result EQUAL 13)
   message(FATAL_ERROR "valgrind run ended with ${result} (99: memory errors); expected the "
                       "closing key's 13\n${errors}")
 endif()
-if(NOT EXISTS "${WORK_DIR}/pq-35.doc")
+if(NOT EXISTS "${WORK_DIR}/pq35" OR NOT EXISTS "${WORK_DIR}/pq-35.doc")
   message(FATAL_ERROR "the run under valgrind did not write its files")
 endif()
 file(REMOVE_RECURSE "${WORK_DIR}")
