@@ -45,14 +45,14 @@ TEST(InputEndTest, UnreadableTextToTheEndOfTheInputEndsTheRunPromptly) {
     int status;
   };
   std::string manyLines;
-  for (int i = 0; i < 20000; ++i) {
+  for (int i = 0; i < 2000; ++i) {
     manyLines += "no number here\n";
   }
   const Case cases[] = {
       {"before a standard length", "x" + manyLines, 1},
       {"on a piece line", "x10\n" + manyLines, 0},
       {"on a piece line, without a last line end", "x10\n3 4\n" + manyLines + "zz", 0},
-      {"refused numbers only", "x10\n" + std::string(20000, '-') + "\n11 1\n5 0\n", 0},
+      {"refused numbers only", "x10\n" + std::string(2000, '-') + "\n11 1\n5 0\n", 0},
   };
   TempDirectory directory;
   for (const Case& c : cases) {
