@@ -9,14 +9,19 @@ seconds=${1:-60}
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz
 
+# Seconds one input may take. The sanitizers slow the planner's word loops about tenfold, and
+# the slowest plans measured take about 2 s in a release build (22 s here), so a whole run gets
+# 25 s; an input past that would keep a user waiting some seconds too.
+declare -A timeout=([whole_run]=25 [number_input]=5)
+
 findings=build/fuzz/findings
 mkdir -p "$findings"
 for target in whole_run number_input; do
   work=$(mktemp -d)
   trap 'rm -rf "$work"' EXIT
   echo "+ fuzzing $target for $seconds s"
-  ./build/fuzz/fuzz/${target}_fuzzer -max_total_time="$seconds" -timeout=5 -rss_limit_mb=2048 \
-      -artifact_prefix="$findings/$target-" -print_final_stats=1 \
+  ./build/fuzz/fuzz/${target}_fuzzer -max_total_time="$seconds" -timeout="${timeout[$target]}" \
+      -rss_limit_mb=2048 -artifact_prefix="$findings/$target-" -print_final_stats=1 \
       "$work" "fuzz/corpus/$target" 2>&1 | grep -E '^(Done|stat::number_of_executed_units|#[0-9]+ +DONE|==[0-9]+==|SUMMARY)' || true
   if ls "$findings/$target-"* >/dev/null 2>&1; then
     echo "fuzzing $target found failing inputs in $findings" >&2
