@@ -118,8 +118,7 @@ TEST_F(FileFaultsTest, LinkPlantedUnderTheReportNameIsReplacedAndItsTargetUntouc
     fs::remove(report);
     fs::create_symlink(c.target, report);
     ProgramRun run = runProgramWithInput(directory_.path(), TypicalRun, {});
-    expectSameRunWithMessage(run, reference_,
-                             closingMessage(streamScreens(reference_.run.output)));
+    expectSameRunWithMessage(run, reference_, closingMessage(streamScreens(reference_.run.output)));
     EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(report)));
     EXPECT_EQ(readFileBytes(report), reference_.report);
     EXPECT_EQ(readFileBytes(kept), "not the report's to change");

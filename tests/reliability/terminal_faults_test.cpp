@@ -112,8 +112,8 @@ class TerminalFaultsTest : public ::testing::Test {
 TEST_F(TerminalFaultsTest, WindowShrunkAndRestoredAtEveryStageIsDrawnWholeAgain) {
   struct Stage {
     const char* name;
-    std::string typed;      // typed literally to reach the stage
-    std::string waitFor;    // text that shows the stage is on screen
+    std::string typed;    // typed literally to reach the stage
+    std::string waitFor;  // text that shows the stage is on screen
   };
   const Stage stages[] = {
       {"title screen", "", "\u2510"},
@@ -141,8 +141,8 @@ TEST_F(TerminalFaultsTest, WindowShrunkAndRestoredAtEveryStageIsDrawnWholeAgain)
         EXPECT_TRUE(session->waitForText("needs a window")) << session->capturePane();
       }
       session->resize(80, 25);
-      EXPECT_TRUE(waitUntil([&] { return drawn(*session) == before; }))
-          << "before:\n" << before.text << "after:\n" << session->capturePane();
+      bool redrawn = waitUntil([&] { return drawn(*session) == before; });
+      EXPECT_TRUE(redrawn) << "before:\n" << before.text << "after:\n" << session->capturePane();
     }
   }
   session->sendKeys({"Enter"});
