@@ -52,6 +52,15 @@ TEST(PipeRunTest, EachExampleShowsItsPlanAsAWholeScreenAndWritesItsReport) {
   }
 }
 
+TEST(PipeRunTest, NumbersTypedAheadOnOneLineAreTakenByTheQuestionsInTurn) {
+  TempDirectory directory;
+  const ExampleRun& typical = exampleRuns().front();
+  const ProgramRun run = runProgramWithInput(directory.path(), "x10 3 4  2 5 0 0\n\n\n", {});
+  EXPECT_EQ(run.exitStatus, 13);
+  EXPECT_NE(run.output.find(wholeScreen(typical.reportScreen)), std::string::npos) << run.output;
+  EXPECT_EQ(readFileBytes(directory.path() / "pq35"), withCrLfLineEnds(typical.reportFile));
+}
+
 TEST(PipeRunTest, LastByteOfTheInputIsTheExitStatusAndNoneLeftGivesZero) {
   struct Case {
     const char* name;
