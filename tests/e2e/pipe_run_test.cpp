@@ -52,6 +52,22 @@ TEST(PipeRunTest, EachExampleShowsItsPlanAsAWholeScreenAndWritesItsReport) {
   }
 }
 
+TEST(PipeRunTest, ReportThatCannotBeWrittenStillShowsThePlanAndTheClosingScreenSaysWhy) {
+  TempDirectory directory;
+  std::filesystem::create_directory(directory.path() / "pq35");
+  const ExampleRun& typical = exampleRuns().front();
+  const ProgramRun run =
+      runProgramWithInput(directory.path(), TitleKey + typical.dialogInput + ReportKey + "a", {});
+  EXPECT_EQ(run.exitStatus, 'a');
+  EXPECT_NE(run.output.find(wholeScreen(typical.reportScreen)), std::string::npos) << run.output;
+  EXPECT_NE(
+      run.output.find("\u2502     PQ35 was NOT written: a directory is in the way     \u2502\n"),
+      std::string::npos)
+      << run.output;
+  EXPECT_TRUE(std::filesystem::is_directory(directory.path() / "pq35"));
+  EXPECT_EQ(readFileBytes(directory.path() / "pq-35.doc"), manualFile());
+}
+
 TEST(PipeRunTest, NumbersTypedAheadOnOneLineAreTakenByTheQuestionsInTurn) {
   TempDirectory directory;
   const ExampleRun& typical = exampleRuns().front();

@@ -113,6 +113,9 @@ TEST_F(TerminalRunTest, TypicalRunShowsEveryScreenWritesBothFilesAndEndsWithTheL
     expectScreen(parsePane(session->capturePane(true)), titleScreen(), titleColours());
 
     typeDialogButLastEnter(*session, typical.dialogInput);
+    if (HasFatalFailure()) {
+      return;
+    }
     expectScreen(parsePane(session->capturePane(true)), TypicalDialogScreen, TypicalDialogColours);
 
     session->sendKeys({"Enter"});
@@ -136,6 +139,9 @@ TEST_F(TerminalRunTest, EachExampleShowsItsPlanInColourAndWritesItsReport) {
     SCOPED_TRACE(example.name);
     std::unique_ptr<TmuxSession> session = startAtTitle();
     typeDialogButLastEnter(*session, example.dialogInput);
+    if (HasFatalFailure()) {
+      return;
+    }
     session->sendKeys({"Enter"});
     expectScreen(screenWith(*session, "Total waste"), example.reportScreen, example.reportColours);
     EXPECT_EQ(readFileBytes(directory_.path() / "pq35"), withCrLfLineEnds(example.reportFile));
@@ -146,6 +152,9 @@ TEST_F(TerminalRunTest, ReportComesBackWholeWhenTheWindowIsEnlargedAgain) {
   const ExampleRun& typical = exampleRuns().front();
   std::unique_ptr<TmuxSession> session = startAtTitle();
   typeDialogButLastEnter(*session, typical.dialogInput);
+  if (HasFatalFailure()) {
+    return;
+  }
   session->sendKeys({"Enter"});
   ASSERT_TRUE(session->waitForText("Total waste")) << session->capturePane();
   session->resize(80, 24);
