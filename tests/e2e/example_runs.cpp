@@ -1,8 +1,8 @@
 #include "e2e/example_runs.h"
 
 #include <algorithm>
+#include <iterator>
 
-#include "e2e/pane_cells.h"
 #include "texts/plain_texts.h"
 
 namespace pq35::testing {
@@ -126,7 +126,7 @@ std::string repeated(const std::string& piece, int times) {
   return text;
 }
 
-// The 74 characters inside the title frame with `line` from column 8; or its colour mask.
+// The 74 characters inside the title frame, with `line` from column 8.
 std::string titleInside(const std::string& line) {
   std::string inside = "    " + line;
   inside.resize(74, ' ');

@@ -2,7 +2,6 @@
 // character, read back from tmux's coloured capture.
 #pragma once
 
-#include <cstdint>
 #include <string>
 #include <vector>
 
