@@ -99,11 +99,14 @@ std::optional<std::string> Console::readLine() {
       }
       continue;
     }
-    if (key->code < 32) {
-      continue;  // function keys and other control keys do nothing in a line
+    // A tab separates numbers as a blank does, and shows as one; function keys and the other
+    // control keys do nothing in a line.
+    bool tab = key->code == '\t';
+    if (key->code < 32 && !tab) {
+      continue;
     }
     echoedAt.emplace_back(screen_.cursorColumn(), screen_.cursorRow());
-    screen_.echo(key->code, attribute_);
+    screen_.echo(tab ? ' ' : key->code, attribute_);
     line += static_cast<char>(key->code);
   }
 }

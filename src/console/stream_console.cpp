@@ -29,7 +29,13 @@ std::optional<KeyPress> StreamConsole::nextKey() {
     bufferNext_ = 0;
   }
   auto byte = static_cast<std::uint8_t>(buffer_[bufferNext_++]);
-  // A line feed in a piped input is the Enter key.
+  // A line feed in a piped input is the Enter key, and so is a carriage return; the line feed
+  // of a CR LF pair belongs to its carriage return.
+  bool lineFeedOfPair = byte == '\n' && afterCarriageReturn_;
+  afterCarriageReturn_ = byte == '\r';
+  if (lineFeedOfPair) {
+    return nextKey();
+  }
   return KeyPress{byte == '\n' ? KeyEnter : byte, 0};
 }
 

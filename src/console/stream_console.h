@@ -33,6 +33,7 @@ class StreamConsole : public Console {
   std::size_t bufferUsed_ = 0;
   std::size_t bufferNext_ = 0;
   bool ended_ = false;
+  bool afterCarriageReturn_ = false;
 };
 
 }  // namespace pq35

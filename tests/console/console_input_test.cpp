@@ -66,6 +66,18 @@ TEST(ConsoleLineInputTest, BackspaceTakesBackTypedCharactersOnly) {
   EXPECT_EQ(console.text(1, 1, 4), "N=7 ");
 }
 
+TEST(ConsoleLineInputTest, ATabSeparatesNumbersAndShowsAsABlank) {
+  TestConsole console;
+  console.typeLine("2\t5");
+  float length = 0;
+  long count = 0;
+  ReadResult read = console.readFormatted("%f  %ld", &length, &count);
+  EXPECT_EQ(read.stored, 2);
+  EXPECT_EQ(length, 2.0f);
+  EXPECT_EQ(count, 5);
+  EXPECT_EQ(console.text(1, 1, 4), "2 5 ");
+}
+
 TEST(ConsoleLineInputTest, EndOfInputKeyOnAnEmptyLineEndsTheInput) {
   TestConsole console;
   console.pressKey(KeyEndOfInput);

@@ -1,14 +1,13 @@
 #include "files/text_file.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <filesystem>
 #include <fstream>
 
+#include "support/file_size_limit.h"
 #include "support/temp_directory.h"
 
 namespace pq35::testing {
@@ -70,17 +69,14 @@ TEST(TextFileTest, AFailedWriteIsReportedOnClose) {
   TempDirectory directory;
   fs::path path = directory.path() / "out";
   // A file size limit makes the writes fail as a full disk would.
-  rlimit old{};
-  ::getrlimit(RLIMIT_FSIZE, &old);
-  auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-  rlimit small = old;
-  small.rlim_cur = 10;
-  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
   TextFile file = TextFile::replace(path);
-  file.write(std::string(100, 'x'));
-  bool closed = file.close();
-  ::setrlimit(RLIMIT_FSIZE, &old);
-  std::signal(SIGXFSZ, oldHandler);
+  bool closed = true;
+  {
+    FileSizeLimit limit(10);
+    ASSERT_TRUE(limit.active());
+    file.write(std::string(100, 'x'));
+    closed = file.close();
+  }
   EXPECT_FALSE(closed);
   EXPECT_EQ(file.failure(), "file too large");
 }

@@ -1,16 +1,15 @@
 #include "report/report_file.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "support/report_fixtures.h"
+#include "support/file_size_limit.h"
 #include "support/temp_directory.h"
 
 namespace pq35::testing {
@@ -205,18 +204,15 @@ TEST(ReportFileTest, AFailedWriteIsReportedAtClose) {
   fs::path path = directory.path() / ReportFileName;
   CutJob job = preparedJob(10.0f, {{3.0f, 4}, {2.0f, 5}});
   // A small file size limit makes the writes fail part way, as a full disk would.
-  rlimit old{};
-  ::getrlimit(RLIMIT_FSIZE, &old);
-  auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-  rlimit small = old;
-  small.rlim_cur = 200;
-  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-  TextFile file = openReportFile(path);
-  writeReportHeader(file, job);
-  writePlanTotals(file, job, planTotals(2, 2000, 0));
-  ReportFileStatus status = closeReportFile(file);
-  ::setrlimit(RLIMIT_FSIZE, &old);
-  std::signal(SIGXFSZ, oldHandler);
+  ReportFileStatus status;
+  {
+    FileSizeLimit limit(200);
+    ASSERT_TRUE(limit.active());
+    TextFile file = openReportFile(path);
+    writeReportHeader(file, job);
+    writePlanTotals(file, job, planTotals(2, 2000, 0));
+    status = closeReportFile(file);
+  }
   EXPECT_FALSE(status.written);
   EXPECT_EQ(status.failure, "file too large");
 }

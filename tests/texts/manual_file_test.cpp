@@ -3,14 +3,13 @@
 #include "texts/manual_file.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "support/file_size_limit.h"
 #include "support/temp_directory.h"
 #include "support/test_console.h"
 #include "texts/plain_texts.h"
@@ -139,15 +138,11 @@ TEST(ManualFileTest, DirectoryInTheWayOfTheManualLeavesNoTemporaryFileBehind) {
 TEST(ManualFileTest, ManualThatCannotBeWrittenWholeDoesNotReplaceTheOldOne) {
   ManualRun run;
   writeFile(run.manual(), "manual of an earlier run\r\n");
-  rlimit old{};
-  ::getrlimit(RLIMIT_FSIZE, &old);
-  auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-  rlimit small = old;
-  small.rlim_cur = 4096;
-  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-  writeManualFile(run.state);
-  ::setrlimit(RLIMIT_FSIZE, &old);
-  std::signal(SIGXFSZ, oldHandler);
+  {
+    FileSizeLimit limit(4096);
+    ASSERT_TRUE(limit.active());
+    writeManualFile(run.state);
+  }
   EXPECT_EQ(readFileBytes(run.manual()), "manual of an earlier run\r\n");
   EXPECT_FALSE(fs::exists(fs::symlink_status(run.temporary())));
 }

@@ -1,0 +1,157 @@
+// Whole runs of the built program in a pipe, as a script would drive it: the screens come out as
+// plain text on standard output, both files are written, and the last key is the exit status.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "e2e/example_runs.h"
+#include "support/program_runner.h"
+#include "support/temp_directory.h"
+#include "texts/plain_texts.h"
+
+namespace pq35::testing {
+namespace {
+
+const std::string TitleKey = "x";
+const std::string ReportKey = "\n";
+
+std::string manualFile() { return withCrLf(plainTextLines("manual.txt")); }
+
+void writeFile(const std::filesystem::path& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+TEST(PipeRunTest, TypicalRunPrintsEveryScreenAndWritesBothFiles) {
+  TempDirectory directory;
+  const ExampleRun& typical = exampleRuns().front();
+  const ProgramRun run =
+      runProgramWithInput(directory.path(), TitleKey + typical.dialogInput + ReportKey + "\n", {});
+  EXPECT_EQ(run.exitStatus, 13);
+  EXPECT_EQ(run.errors, "");
+  EXPECT_EQ(run.output, titleScreen() + wholeScreen(TypicalDialogScreen) +
+                            wholeScreen(typical.reportScreen) + wholeScreen(ClosingScreen));
+  EXPECT_EQ(readFileBytes(directory.path() / "pq35"), withCrLfLineEnds(typical.reportFile));
+  EXPECT_EQ(readFileBytes(directory.path() / "pq-35.doc"), manualFile());
+}
+
+TEST(PipeRunTest, EachExampleShowsItsPlanAsAWholeScreenAndWritesItsReport) {
+  for (const ExampleRun& example : exampleRuns()) {
+    SCOPED_TRACE(example.name);
+    TempDirectory directory;
+    writeFile(directory.path() / "pq35", "an earlier report\r\n");
+    const ProgramRun run =
+        runProgramWithInput(directory.path(), TitleKey + example.dialogInput + ReportKey + "a", {});
+    EXPECT_EQ(run.exitStatus, 'a');
+    // The report screen is printed whole, between the dialog and the closing screen.
+    EXPECT_NE(run.output.find(wholeScreen(example.reportScreen) + wholeScreen(ClosingScreen)),
+              std::string::npos)
+        << run.output;
+    EXPECT_EQ(readFileBytes(directory.path() / "pq35"), withCrLfLineEnds(example.reportFile));
+  }
+}
+
+TEST(PipeRunTest, ReportThatCannotBeWrittenStillShowsThePlanAndTheClosingScreenSaysWhy) {
+  TempDirectory directory;
+  std::filesystem::create_directory(directory.path() / "pq35");
+  const ExampleRun& typical = exampleRuns().front();
+  const ProgramRun run =
+      runProgramWithInput(directory.path(), TitleKey + typical.dialogInput + ReportKey + "a", {});
+  EXPECT_EQ(run.exitStatus, 'a');
+  EXPECT_NE(run.output.find(wholeScreen(typical.reportScreen)), std::string::npos) << run.output;
+  EXPECT_NE(
+      run.output.find("\u2502     PQ35 was NOT written: a directory is in the way     \u2502\n"),
+      std::string::npos)
+      << run.output;
+  EXPECT_TRUE(std::filesystem::is_directory(directory.path() / "pq35"));
+  EXPECT_EQ(readFileBytes(directory.path() / "pq-35.doc"), manualFile());
+}
+
+TEST(PipeRunTest, NumbersTypedAheadOnOneLineAreTakenByTheQuestionsInTurn) {
+  TempDirectory directory;
+  const ExampleRun& typical = exampleRuns().front();
+  const ProgramRun run = runProgramWithInput(directory.path(), "x10 3 4  2 5 0 0\n\n\n", {});
+  EXPECT_EQ(run.exitStatus, 13);
+  EXPECT_NE(run.output.find(wholeScreen(typical.reportScreen)), std::string::npos) << run.output;
+  EXPECT_EQ(readFileBytes(directory.path() / "pq35"), withCrLfLineEnds(typical.reportFile));
+}
+
+TEST(PipeRunTest, LastByteOfTheInputIsTheExitStatusAndNoneLeftGivesZero) {
+  struct Case {
+    const char* name;
+    std::string lastKey;
+    int status;
+  };
+  const Case cases[] = {
+      {"line feed as Enter", "\n", 13},
+      {"Escape", "\x1b", 27},
+      {"letter a", "a", 97},
+      {"input used up", "", 0},
+      {"only the first byte of more counts", "a\nmore", 97},
+  };
+  const std::string job = TitleKey + exampleRuns().front().dialogInput + ReportKey;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDirectory directory;
+    const ProgramRun run = runProgramWithInput(directory.path(), job + c.lastKey, {});
+    EXPECT_EQ(run.exitStatus, c.status);
+    EXPECT_TRUE(run.output.ends_with(wholeScreen(ClosingScreen))) << run.output;
+  }
+}
+
+TEST(PipeRunTest, InputEndingBeforeAStandardLengthStopsWithStatusOneAndKeepsTheOldReport) {
+  struct Case {
+    const char* name;
+    std::string input;
+  };
+  const Case cases[] = {
+      {"nothing at all", ""},
+      {"after the title key", TitleKey},
+      {"after refused lengths", TitleKey + "0\n-3\nabc\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDirectory directory;
+    writeFile(directory.path() / "pq35", "an earlier report\r\n");
+    const ProgramRun run = runProgramWithInput(directory.path(), c.input, {}, 10);
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_NE(run.errors.find("standard length"), std::string::npos) << run.errors;
+    EXPECT_EQ(readFileBytes(directory.path() / "pq35"), "an earlier report\r\n");
+    EXPECT_EQ(run.output.find("Thank you"), std::string::npos);
+  }
+}
+
+TEST(PipeRunTest, InputEndingAfterAStandardLengthCompletesTheRunWithStatusZero) {
+  struct Case {
+    const char* name;
+    std::string input;
+    std::string planRow;  // a row the report shows and writes; empty: no plan line
+  };
+  const Case cases[] = {
+      {"right after the standard length", TitleKey + "10\n", ""},
+      {"after one piece line", TitleKey + "10\n3 4\n", "    1  x    3      1"},
+      {"inside a piece line", TitleKey + "10\n3 4\n2", "    1  x    3      1"},
+      {"after a refused piece line", TitleKey + "10\n3 4\n11 2\n", "    1  x    3      1"},
+      {"before the report key", TitleKey + "10\n3 4\n2 5\n0 0\n", "    2  x    2    2      0"},
+      {"before the last key", TitleKey + "10\n3 4\n2 5\n0 0\n\n", "    2  x    2    2      0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDirectory directory;
+    const ProgramRun run = runProgramWithInput(directory.path(), c.input, {}, 10);
+    EXPECT_EQ(run.exitStatus, 0);
+    EXPECT_EQ(run.errors, "");
+    EXPECT_TRUE(run.output.ends_with(wholeScreen(ClosingScreen))) << run.output;
+    const std::string report = readFileBytes(directory.path() / "pq35");
+    EXPECT_NE(report.find(" Standard length =   10\r\n"), std::string::npos) << report;
+    if (!c.planRow.empty()) {
+      EXPECT_NE(run.output.find("\n" + c.planRow + "\n"), std::string::npos) << run.output;
+      EXPECT_NE(report.find("\n" + c.planRow + "\r\n"), std::string::npos) << report;
+    }
+    EXPECT_EQ(readFileBytes(directory.path() / "pq-35.doc"), manualFile());
+  }
+}
+
+}  // namespace
+}  // namespace pq35::testing

@@ -1,0 +1,247 @@
+// Whole runs of the built program on a real 80 x 25 terminal (a detached tmux window), typed as a
+// person types them: every screen's text and colours, the files, and the exit status.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <thread>
+
+#include "e2e/example_runs.h"
+#include "e2e/pane_cells.h"
+#include "support/temp_directory.h"
+#include "support/tmux_session.h"
+#include "texts/plain_texts.h"
+
+namespace pq35::testing {
+namespace {
+
+using std::chrono::milliseconds;
+
+// Runs the program, then shows how it ended; the window stays open to be read.
+const std::string RunThenStatus =
+    std::string("'") + PQ35_BINARY + "'; echo \"status=$?\"; sleep 60";
+
+bool waitUntil(const std::function<bool()>& condition, milliseconds timeout = milliseconds(5000)) {
+  auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() >= deadline) {
+      return false;
+    }
+    std::this_thread::sleep_for(milliseconds(20));
+  }
+  return true;
+}
+
+// The dialog's lines, without their line ends.
+std::vector<std::string> linesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream stream(text);
+  for (std::string line; std::getline(stream, line);) {
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+class TerminalRunTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!TmuxSession::available()) {
+      GTEST_SKIP() << "tmux is not installed";
+    }
+  }
+
+  // Starts the program and waits for the whole title screen.
+  std::unique_ptr<TmuxSession> startAtTitle() {
+    auto session = std::make_unique<TmuxSession>(RunThenStatus, directory_.path(), 80, 25);
+    const std::string lastTitleLine = plainTextLines("title.txt").back();
+    EXPECT_TRUE(session->waitForText(lastTitleLine)) << session->capturePane();
+    return session;
+  }
+
+  // Presses the title key and types the dialog's lines, each when its question stands on the
+  // screen; the last line is typed without Enter.
+  void typeDialogButLastEnter(TmuxSession& session, const std::string& dialogInput) {
+    session.typeText("x");
+    const std::vector<std::string> lines = linesOf(dialogInput);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      const std::string question =
+          i == 0 ? std::string("Standard length ? =") : "Enter L" + std::to_string(i);
+      ASSERT_TRUE(session.waitForText(question)) << session.capturePane();
+      session.typeText(lines[i]);
+      if (i + 1 < lines.size()) {
+        session.sendKeys({"Enter"});
+      }
+    }
+    ASSERT_TRUE(session.waitForText(lines.back() + "\n")) << session.capturePane();
+  }
+
+  // The window's rows, text and colours, once `text` stands in it.
+  std::vector<PaneRow> screenWith(TmuxSession& session, const std::string& text) {
+    EXPECT_TRUE(session.waitForText(text)) << session.capturePane();
+    return parsePane(session.capturePane(true));
+  }
+
+  void expectScreen(const std::vector<PaneRow>& rows, const std::string& text,
+                    const std::string& colours) {
+    EXPECT_EQ(rows.size(), static_cast<std::size_t>(ScreenRows));
+    EXPECT_EQ(rowsText(rows, 0, ScreenRows - 1), wholeScreen(text));
+    EXPECT_EQ(rowsColours(rows, 0, ScreenRows - 1), wholeScreen(colours));
+  }
+
+  TempDirectory directory_;
+};
+
+TEST_F(TerminalRunTest, TypicalRunShowsEveryScreenWritesBothFilesAndEndsWithTheLastKey) {
+  struct Case {
+    const char* name;
+    const char* key;  // tmux key name
+    int status;
+  };
+  const Case cases[] = {
+      {"Enter", "Enter", 13},
+      {"Escape", "Escape", 27},
+      {"letter a", "a", 97},
+      {"cursor key", "Up", 0},
+  };
+  const ExampleRun& typical = exampleRuns().front();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(directory_.path() / "pq35");
+    std::unique_ptr<TmuxSession> session = startAtTitle();
+    // The frame fills all 25 rows without scrolling: row 1 is its top, row 25 its bottom.
+    expectScreen(parsePane(session->capturePane(true)), titleScreen(), titleColours());
+
+    typeDialogButLastEnter(*session, typical.dialogInput);
+    if (HasFatalFailure()) {
+      return;
+    }
+    expectScreen(parsePane(session->capturePane(true)), TypicalDialogScreen, TypicalDialogColours);
+
+    session->sendKeys({"Enter"});
+    expectScreen(screenWith(*session, "Total waste"), typical.reportScreen, typical.reportColours);
+    EXPECT_EQ(readFileBytes(directory_.path() / "pq35"), withCrLfLineEnds(typical.reportFile));
+    EXPECT_EQ(readFileBytes(directory_.path() / "pq-35.doc"),
+              withCrLf(plainTextLines("manual.txt")));
+
+    session->sendKeys({"Enter"});
+    expectScreen(screenWith(*session, "Thank you"), ClosingScreen, ClosingColours);
+    EXPECT_EQ(session->paneValue("#{cursor_x},#{cursor_y}"), "0,15");
+
+    session->sendKeys({c.key});
+    EXPECT_TRUE(session->waitForText("status=" + std::to_string(c.status) + "\n"))
+        << session->capturePane();
+  }
+}
+
+TEST_F(TerminalRunTest, EachExampleShowsItsPlanInColourAndWritesItsReport) {
+  for (const ExampleRun& example : exampleRuns()) {
+    SCOPED_TRACE(example.name);
+    std::unique_ptr<TmuxSession> session = startAtTitle();
+    typeDialogButLastEnter(*session, example.dialogInput);
+    if (HasFatalFailure()) {
+      return;
+    }
+    session->sendKeys({"Enter"});
+    expectScreen(screenWith(*session, "Total waste"), example.reportScreen, example.reportColours);
+    EXPECT_EQ(readFileBytes(directory_.path() / "pq35"), withCrLfLineEnds(example.reportFile));
+  }
+}
+
+TEST_F(TerminalRunTest, ReportComesBackWholeWhenTheWindowIsEnlargedAgain) {
+  const ExampleRun& typical = exampleRuns().front();
+  std::unique_ptr<TmuxSession> session = startAtTitle();
+  typeDialogButLastEnter(*session, typical.dialogInput);
+  if (HasFatalFailure()) {
+    return;
+  }
+  session->sendKeys({"Enter"});
+  ASSERT_TRUE(session->waitForText("Total waste")) << session->capturePane();
+  session->resize(80, 24);
+  ASSERT_TRUE(session->waitForText("this one is 80 x 24")) << session->capturePane();
+  session->resize(80, 25);
+  expectScreen(screenWith(*session, "Total waste"), typical.reportScreen, typical.reportColours);
+}
+
+TEST_F(TerminalRunTest, RefusedStandardLengthIsAskedAgainOnRow6InYellow) {
+  std::unique_ptr<TmuxSession> session = startAtTitle();
+  session->typeText("x");
+  ASSERT_TRUE(session->waitForText("Standard length ? =")) << session->capturePane();
+  session->typeText("0");
+  session->sendKeys({"Enter"});
+  ASSERT_TRUE(waitUntil([&] { return session->row(5) == "   Standard length ? ="; }))
+      << session->capturePane();
+  // The question stands on row 6 in yellow; the refused 0 keeps its white echo.
+  std::vector<PaneRow> rows = parsePane(session->capturePane(true));
+  EXPECT_EQ(rowsText(rows, 0, 5), R"(
+   Standard length ? =  0                L? and N? should be positive
+                                         Enter "0 0" to finish
+
+
+   Standard length ? =
+)");
+  EXPECT_EQ(rowsColours(rows, 0, 5), R"(
+   gggggggg gggggg g g  w                gg ggg gg gggggg gg gggggggg
+                                         yyyyy yy yy yy yyyyyy
+
+
+   yyyyyyyy yyyyyy y y
+)");
+  // Once the second length is read, both hints are printed again, now yellow; the echo is
+  // white like the first, in the cells that the dialog's clear left.
+  session->typeText("10");
+  session->sendKeys({"Enter"});
+  ASSERT_TRUE(session->waitForText("Enter L1")) << session->capturePane();
+  rows = parsePane(session->capturePane(true));
+  EXPECT_EQ(rowsText(rows, 1, 5),
+            R"(   Standard length ? =  0                L? and N? should be positive
+                                         Enter "0 0" to finish
+
+   Enter L1  and  N1 =
+   Standard length ? =  10
+)");
+  EXPECT_EQ(rowsColours(rows, 1, 5),
+            R"(   gggggggg gggggg g g  w                yy yyy yy yyyyyy yy yyyyyyyy
+                                         yyyyy yy yy yy yyyyyy
+
+   yyyyy yy  yyy  yy y
+   yyyyyyyy yyyyyy y y  ww
+)");
+  session->typeText("0 0");
+  session->sendKeys({"Enter"});
+  ASSERT_TRUE(session->waitForText("Total waste")) << session->capturePane();
+  EXPECT_EQ(session->row(0), "Standard length =    10");
+}
+
+TEST_F(TerminalRunTest, RefusedPieceLineIsAskedAgainInItsPlace) {
+  struct Case {
+    const char* name;
+    const char* refused;
+  };
+  const Case cases[] = {
+      {"L longer than the standard length", "11 4"},
+      {"N of 100000", "3 100000"},
+      {"N of 0", "3 0"},
+      {"not a number", "three 4"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::unique_ptr<TmuxSession> session = startAtTitle();
+    session->typeText("x");
+    ASSERT_TRUE(session->waitForText("Standard length ? =")) << session->capturePane();
+    session->typeText("10");
+    session->sendKeys({"Enter"});
+    ASSERT_TRUE(session->waitForText("Enter L1")) << session->capturePane();
+    session->typeText(c.refused);
+    session->sendKeys({"Enter"});
+    session->typeText("3 4");
+    session->sendKeys({"Enter"});
+    ASSERT_TRUE(session->waitForText("Enter L2")) << session->capturePane();
+    const std::vector<PaneRow> rows = parsePane(session->capturePane(true));
+    EXPECT_EQ(rowsText(rows, 4, 6), "   Enter L1  and  N1 =  3 4\n   Enter L2  and  N2 =\n\n");
+    EXPECT_EQ(rowsColours(rows, 4, 5), "   yyyyy yy  yyy  yy y  y y\n   yyyyy yy  yyy  yy y\n");
+  }
+}
+
+}  // namespace
+}  // namespace pq35::testing
