@@ -15,6 +15,7 @@ cmake --build --preset fuzz
 declare -A timeout=([whole_run]=25 [number_input]=5)
 
 findings=build/fuzz/findings
+rm -rf "$findings"
 mkdir -p "$findings"
 for target in whole_run number_input; do
   work=$(mktemp -d)
