@@ -21,17 +21,6 @@ using std::chrono::milliseconds;
 const std::string RunThenReport =
     std::string("'") + PQ35_BINARY + "'; echo \"status=$?\"; stty -a; sleep 60";
 
-bool waitUntil(const std::function<bool()>& condition, milliseconds timeout = milliseconds(5000)) {
-  auto deadline = std::chrono::steady_clock::now() + timeout;
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() >= deadline) {
-      return false;
-    }
-    std::this_thread::sleep_for(milliseconds(20));
-  }
-  return true;
-}
-
 // The settings that `stty -a` lists, one word each.
 bool sttyShows(const std::string& pane, const std::string& setting) {
   std::istringstream words(pane);

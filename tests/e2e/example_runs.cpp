@@ -3,45 +3,13 @@
 #include <algorithm>
 #include <iterator>
 
+#include "support/report_fixtures.h"
 #include "texts/plain_texts.h"
 
 namespace pq35::testing {
 namespace {
 
-// The file's first line is empty: the literal's opening line end stands for it.
-const char* const TypicalReportFile = R"(
---------------------------   PROBLEM   ---------------------------
-
-
-  Length of the standard bars available  =   10     Units.
-
-   It is required to cut       4  No. of      3     Unit lengths,
-                               5  No. of      2     Unit lengths,
-
-                                            with a MINIMUM waste.
-
-
----------------------------  SOLUTION  ---------------------------
-
-
- Standard length =   10
-
- No.        4    5
-
- Len.       3    2  Waste
- ------------------------
-    2  x    2    2      0
-    1  x    .    1      8
- ------------------------
-    3                   8
-
-
- Total bars  =       3   (           30 Units )
- Total waste =       8 Units ( 26.667 Percent )
-
-
-)";
-
+// A report file's first line is empty: a literal's opening line end stands for it.
 const char* const DecimalsReportFile = R"(
 --------------------------   PROBLEM   ---------------------------
 
@@ -169,7 +137,7 @@ const std::vector<ExampleRun>& exampleRuns() {
  wwwww wwww  w       w   w           ww wwwww w
  wwwww wwwww w       w wwwww w wwwwww wwwwwww w
 )",
-       TypicalReportFile},
+       FirstExampleReport},
       {"lengths with decimals", "10\n2.5 3\n2 2\n0 0\n",
        R"(Standard length =    10
  No.          3    2

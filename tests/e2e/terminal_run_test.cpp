@@ -22,17 +22,6 @@ using std::chrono::milliseconds;
 const std::string RunThenStatus =
     std::string("'") + PQ35_BINARY + "'; echo \"status=$?\"; sleep 60";
 
-bool waitUntil(const std::function<bool()>& condition, milliseconds timeout = milliseconds(5000)) {
-  auto deadline = std::chrono::steady_clock::now() + timeout;
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() >= deadline) {
-      return false;
-    }
-    std::this_thread::sleep_for(milliseconds(20));
-  }
-  return true;
-}
-
 // The dialog's lines, without their line ends.
 std::vector<std::string> linesOf(const std::string& text) {
   std::vector<std::string> lines;

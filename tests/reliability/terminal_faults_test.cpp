@@ -20,17 +20,6 @@ using std::chrono::milliseconds;
 const std::string RunThenReport =
     std::string("'") + PQ35_BINARY + "'; echo \"status=$?\"; stty -a; sleep 60";
 
-bool waitUntil(const std::function<bool()>& condition, milliseconds timeout = milliseconds(5000)) {
-  auto deadline = std::chrono::steady_clock::now() + timeout;
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() >= deadline) {
-      return false;
-    }
-    std::this_thread::sleep_for(milliseconds(20));
-  }
-  return true;
-}
-
 // The window's text and colours while it is 80 x 25, and where its cursor stands.
 struct Drawn {
   std::string text;

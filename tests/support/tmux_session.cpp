@@ -137,17 +137,19 @@ std::string TmuxSession::row(int index) {
   return line;
 }
 
-bool TmuxSession::waitForText(const std::string& text, std::chrono::milliseconds timeout) {
+bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
   auto deadline = std::chrono::steady_clock::now() + timeout;
-  while (true) {
-    if (capturePane().find(text) != std::string::npos) {
-      return true;
-    }
+  while (!condition()) {
     if (std::chrono::steady_clock::now() >= deadline) {
       return false;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
+  return true;
+}
+
+bool TmuxSession::waitForText(const std::string& text, std::chrono::milliseconds timeout) {
+  return waitUntil([&] { return capturePane().find(text) != std::string::npos; }, timeout);
 }
 
 void TmuxSession::resize(int columns, int rows) {

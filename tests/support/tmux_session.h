@@ -4,10 +4,15 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 namespace pq35::testing {
+
+/// Polls `condition` every 20 ms until it holds; false if it did not within `timeout`.
+bool waitUntil(const std::function<bool()>& condition,
+               std::chrono::milliseconds timeout = std::chrono::seconds(5));
 
 class TmuxSession {
  public:
