@@ -37,16 +37,16 @@ std::uint8_t colourOf(char letter) {
 }
 
 /// Colours as runs: "G17 Y6" is 17 cells LightGreen and then 6 Yellow.
-std::string runs(const std::string& spec) {
+std::string runs(const std::string& described) {
   std::string colours;
   std::size_t at = 0;
-  while (at < spec.size()) {
-    char letter = spec[at++];
+  while (at < described.size()) {
+    char letter = described[at++];
     std::size_t used = 0;
-    int count = std::stoi(spec.substr(at), &used);
+    int count = std::stoi(described.substr(at), &used);
     colours.append(static_cast<std::size_t>(count), letter);
     at += used;
-    while (at < spec.size() && spec[at] == ' ') {
+    while (at < described.size() && described[at] == ' ') {
       ++at;
     }
   }
