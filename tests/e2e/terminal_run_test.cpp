@@ -97,9 +97,13 @@ TEST_F(TerminalRunTest, TypicalRunShowsEveryScreenWritesBothFilesAndEndsWithTheL
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::filesystem::remove(directory_.path() / "pq35");
+    std::filesystem::remove(directory_.path() / "pq-35.doc");
     std::unique_ptr<TmuxSession> session = startAtTitle();
     // The frame fills all 25 rows without scrolling: row 1 is its top, row 25 its bottom.
     expectScreen(parsePane(session->capturePane(true)), titleScreen(), titleColours());
+    // The manual is written before the title screen appears.
+    EXPECT_EQ(readFileBytes(directory_.path() / "pq-35.doc"),
+              withCrLf(plainTextLines("manual.txt")));
 
     typeDialogButLastEnter(*session, typical.dialogInput);
     if (HasFatalFailure()) {
@@ -110,8 +114,6 @@ TEST_F(TerminalRunTest, TypicalRunShowsEveryScreenWritesBothFilesAndEndsWithTheL
     session->sendKeys({"Enter"});
     expectScreen(screenWith(*session, "Total waste"), typical.reportScreen, typical.reportColours);
     EXPECT_EQ(readFileBytes(directory_.path() / "pq35"), withCrLfLineEnds(typical.reportFile));
-    EXPECT_EQ(readFileBytes(directory_.path() / "pq-35.doc"),
-              withCrLf(plainTextLines("manual.txt")));
 
     session->sendKeys({"Enter"});
     expectScreen(screenWith(*session, "Thank you"), ClosingScreen, ClosingColours);
