@@ -4,11 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdarg>
-#include <cstdio>
 #include <cstring>
-#include <vector>
 
 #include "common/printf_text.h"
 
