@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "support/temp_directory.h"
+#include "support/terminal_run.h"
 #include "support/terminal_script.h"
 #include "support/tmux_session.h"
 
@@ -16,22 +17,6 @@ namespace pq35::testing {
 namespace {
 
 using std::chrono::milliseconds;
-
-// Runs the program, then shows how it ended and the terminal settings it left behind.
-const std::string RunThenReport =
-    std::string("'") + PQ35_BINARY + "'; echo \"status=$?\"; stty -a; sleep 60";
-
-// The settings that `stty -a` lists, one word each.
-bool sttyShows(const std::string& pane, const std::string& setting) {
-  std::istringstream words(pane);
-  std::string word;
-  while (words >> word) {
-    if (word == setting) {
-      return true;
-    }
-  }
-  return false;
-}
 
 void expectBlackBackgroundOnly(const std::string& colours) {
   for (const char* background : {"\x1b[41m", "\x1b[42m", "\x1b[44m", "\x1b[47m", "\x1b[49m"}) {
@@ -58,24 +43,7 @@ class TerminalConsoleTest : public ::testing::Test {
 
   // Starts the program in a window of the given size and waits until it has taken the terminal.
   std::unique_ptr<TmuxSession> start(int columns = 80, int rows = 25) {
-    auto session = std::make_unique<TmuxSession>(RunThenReport, directory_.path(), columns, rows);
-    bool tookTerminal = waitUntil([&] { return session->paneValue("#{alternate_on}") == "1"; });
-    EXPECT_TRUE(tookTerminal) << session->capturePane();
-    return session;
-  }
-
-  // Checks that the program has ended with `status` and left the terminal as a shell wants it.
-  void expectEndedAndRestored(TmuxSession& session, int status) {
-    std::string expected = "status=" + std::to_string(status) + "\n";
-    ASSERT_TRUE(session.waitForText(expected)) << session.capturePane();
-    ASSERT_TRUE(session.waitForText("echoke")) << session.capturePane();
-    std::string pane = session.capturePane();
-    EXPECT_EQ(session.paneValue("#{alternate_on}"), "0");
-    EXPECT_EQ(session.paneValue("#{cursor_flag}"), "1") << "the cursor is visible";
-    EXPECT_TRUE(sttyShows(pane, "echo")) << pane;
-    EXPECT_TRUE(sttyShows(pane, "icanon")) << pane;
-    EXPECT_TRUE(sttyShows(pane, "icrnl")) << pane;
-    EXPECT_TRUE(sttyShows(pane, "ixon")) << pane;
+    return startProgramInTmux(directory_.path(), columns, rows);
   }
 
   TempDirectory directory_;

@@ -1,8 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "job/cut_job.h"
+#include "support/prepared_job.h"
 
-namespace pq35 {
+namespace pq35::testing {
 namespace {
 
 TEST(JobPreparationTest, ConvertsLengthsThroughSinglePrecisionThousandths) {
@@ -31,20 +32,6 @@ TEST(JobPreparationTest, ConvertsLengthsThroughSinglePrecisionThousandths) {
     EXPECT_EQ(converted.rounded, c.rounded);
     EXPECT_EQ(converted.display, c.display);
   }
-}
-
-// A job as entry leaves it: the typed entries in order, the rest empty.
-CutJob typedJob(float standard, std::initializer_list<PieceEntry> typed) {
-  CutJob job;
-  job.standardLength = standard;
-  for (PieceEntry& entry : job.entries) {
-    entry = PieceEntry{1.0f, 0};
-  }
-  int slot = 1;
-  for (const PieceEntry& entry : typed) {
-    job.entry(slot++) = entry;
-  }
-  return job;
 }
 
 TEST(JobPreparationTest, PiecesPerBarIsTheStandardLengthDividedDown) {
@@ -122,4 +109,4 @@ TEST(JobPreparationTest, PiecesPerBarBeyondSixteenBitsIsCountedInFull) {
 }
 
 }  // namespace
-}  // namespace pq35
+}  // namespace pq35::testing

@@ -10,15 +10,13 @@
 #include <thread>
 
 #include "support/temp_directory.h"
+#include "support/terminal_run.h"
 #include "support/tmux_session.h"
 
 namespace pq35::testing {
 namespace {
 
 using std::chrono::milliseconds;
-
-const std::string RunThenReport =
-    std::string("'") + PQ35_BINARY + "'; echo \"status=$?\"; stty -a; sleep 60";
 
 // The window's text and colours while it is 80 x 25, and where its cursor stands.
 struct Drawn {
@@ -47,18 +45,6 @@ Drawn settled(TmuxSession& session) {
   return last;
 }
 
-// The settings that `stty -a` lists, one word each.
-bool sttyShows(const std::string& pane, const std::string& setting) {
-  std::istringstream words(pane);
-  std::string word;
-  while (words >> word) {
-    if (word == setting) {
-      return true;
-    }
-  }
-  return false;
-}
-
 // The process that the pane's shell started: the program.
 pid_t programProcess(TmuxSession& session) {
   std::string shell = session.paneValue("#{pane_pid}");
@@ -76,24 +62,7 @@ class TerminalFaultsTest : public ::testing::Test {
     }
   }
 
-  std::unique_ptr<TmuxSession> start() {
-    auto session = std::make_unique<TmuxSession>(RunThenReport, directory_.path(), 80, 25);
-    bool tookTerminal = waitUntil([&] { return session->paneValue("#{alternate_on}") == "1"; });
-    EXPECT_TRUE(tookTerminal) << session->capturePane();
-    return session;
-  }
-
-  void expectEndedAndRestored(TmuxSession& session, int status) {
-    std::string expected = "status=" + std::to_string(status) + "\n";
-    ASSERT_TRUE(session.waitForText(expected)) << session.capturePane();
-    ASSERT_TRUE(session.waitForText("echoke")) << session.capturePane();
-    std::string pane = session.capturePane();
-    EXPECT_EQ(session.paneValue("#{alternate_on}"), "0");
-    EXPECT_EQ(session.paneValue("#{cursor_flag}"), "1") << "the cursor is visible";
-    for (const char* setting : {"echo", "icanon", "icrnl", "ixon", "isig"}) {
-      EXPECT_TRUE(sttyShows(pane, setting)) << setting << "\n" << pane;
-    }
-  }
+  std::unique_ptr<TmuxSession> start() { return startProgramInTmux(directory_.path()); }
 
   TempDirectory directory_;
 };

@@ -57,7 +57,7 @@ std::int32_t randomCount(std::mt19937_64& random) {
 
 }  // namespace
 
-CutJob preparedJob(float standardLength, std::initializer_list<PieceEntry> typed) {
+CutJob typedJob(float standardLength, std::initializer_list<PieceEntry> typed) {
   CutJob job;
   job.standardLength = standardLength;
   for (PieceEntry& entry : job.entries) {
@@ -67,6 +67,11 @@ CutJob preparedJob(float standardLength, std::initializer_list<PieceEntry> typed
   for (const PieceEntry& entry : typed) {
     job.entry(slot++) = entry;
   }
+  return job;
+}
+
+CutJob preparedJob(float standardLength, std::initializer_list<PieceEntry> typed) {
+  CutJob job = typedJob(standardLength, typed);
   prepareJob(job);
   return job;
 }

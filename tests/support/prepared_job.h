@@ -9,6 +9,9 @@
 
 namespace pq35::testing {
 
+/// The job as entry leaves it: the typed entries in slots 1, 2, ..., the other slots empty.
+CutJob typedJob(float standardLength, std::initializer_list<PieceEntry> typed);
+
 /// The job as entry leaves it (the typed entries, the other slots empty), prepared.
 CutJob preparedJob(float standardLength, std::initializer_list<PieceEntry> typed);
 

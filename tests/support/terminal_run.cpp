@@ -1,0 +1,43 @@
+#include "support/terminal_run.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace pq35::testing {
+
+const std::string RunThenReport =
+    std::string("'") + PQ35_BINARY + "'; echo \"status=$?\"; stty -a; sleep 60";
+
+std::unique_ptr<TmuxSession> startProgramInTmux(const std::filesystem::path& directory,
+                                                int columns, int rows) {
+  auto session = std::make_unique<TmuxSession>(RunThenReport, directory, columns, rows);
+  bool tookTerminal = waitUntil([&] { return session->paneValue("#{alternate_on}") == "1"; });
+  EXPECT_TRUE(tookTerminal) << session->capturePane();
+  return session;
+}
+
+bool sttyShows(const std::string& pane, const std::string& setting) {
+  std::istringstream words(pane);
+  std::string word;
+  while (words >> word) {
+    if (word == setting) {
+      return true;
+    }
+  }
+  return false;
+}
+
+void expectEndedAndRestored(TmuxSession& session, int status) {
+  std::string expected = "status=" + std::to_string(status) + "\n";
+  ASSERT_TRUE(session.waitForText(expected)) << session.capturePane();
+  ASSERT_TRUE(session.waitForText("echoke")) << session.capturePane();
+  std::string pane = session.capturePane();
+  EXPECT_EQ(session.paneValue("#{alternate_on}"), "0");
+  EXPECT_EQ(session.paneValue("#{cursor_flag}"), "1") << "the cursor is visible";
+  for (const char* setting : {"echo", "icanon", "icrnl", "ixon", "isig"}) {
+    EXPECT_TRUE(sttyShows(pane, setting)) << setting << "\n" << pane;
+  }
+}
+
+}  // namespace pq35::testing
