@@ -17,4 +17,12 @@ std::string formatText(const char* format, std::va_list values) {
   return text;
 }
 
+std::string printfText(const char* format, ...) {
+  std::va_list values;
+  va_start(values, format);
+  std::string text = formatText(format, values);
+  va_end(values);
+  return text;
+}
+
 }  // namespace pq35

@@ -1,18 +1,8 @@
 #include "report/number_cells.h"
 
-#include <cstdarg>
-
 #include "common/printf_text.h"
 
 namespace pq35 {
-
-std::string printfText(const char* format, ...) {
-  std::va_list values;
-  va_start(values, format);
-  std::string text = formatText(format, values);
-  va_end(values);
-  return text;
-}
 
 std::string countCell(DisplayMode display, std::int32_t count) {
   switch (display) {

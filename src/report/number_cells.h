@@ -10,9 +10,6 @@
 
 namespace pq35 {
 
-/// Formats as printf does and returns the text, however long it is.
-std::string printfText(const char* format, ...) __attribute__((format(printf, 1, 2)));
-
 /// A piece count in the column of its slot: "%5ld" (Whole), "  %5ld" (TwoDecimals), or nothing
 /// (Empty).
 std::string countCell(DisplayMode display, std::int32_t count);

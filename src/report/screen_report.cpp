@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "common/printf_text.h"
 #include "console/screen.h"
 #include "report/number_cells.h"
 
