@@ -102,7 +102,7 @@ TEST(JobEntryTest, TakesValuesWithinTheirRangesAndEndsAsTheInputSays) {
        taken({{0.5f, 3}})},
       {"a standard length below one hundredth is refused", "0.005\n0.01\n0 0\n",
        JobEntryResult::Taken, 0.01f, none},
-      {"a standard length too large for thousandths is refused",
+      {"a standard length above the largest is refused",
        "2147483.75\n1e10\n2147483.5\n2147483.5 1\n0 0\n", JobEntryResult::Taken, 2147483.5f,
        taken({{2147483.5f, 1}})},
       {"a piece type that fits far more than 32767 times is taken", "400\n0.01 99999\n0 0\n",
