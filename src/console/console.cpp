@@ -48,21 +48,17 @@ ReadResult Console::readFormatted(const char* format, ...) {
 
 void Console::discardTypedLine() { input_.discardLine(); }
 
+bool isFunctionOrCursorScan(std::uint8_t scan) {
+  return (scan >= 59 && scan <= 68) || scan == 133 || scan == 134 ||
+         (scan >= 71 && scan <= 83 && scan != 74 && scan != 76 && scan != 78);
+}
+
 int Console::readKey() {
-  if (pendingScan_) {
-    std::uint8_t scan = *pendingScan_;
-    pendingScan_.reset();
-    return scan;
-  }
   present();
   std::optional<KeyPress> key = nextKey();
-  if (!key) {
-    return 0;
-  }
-  if (key->code == 0) {
-    pendingScan_ = key->scan;
-  }
-  return key->code;
+  // The scan code of a function or cursor key goes with it: a wait for a key takes a whole key,
+  // so the next wait never finds half of one already there.
+  return key ? key->code : 0;
 }
 
 // The line input: echoes typed characters at the cursor in the attribute the cells already

@@ -108,17 +108,16 @@ void askPieceTypes(Console& console, CutJob& job) {
 
 }  // namespace
 
-JobEntryResult enterJob(RunState& state) {
-  Console& console = state.console;
+JobEntryResult enterJob(Console& console, CutJob& job) {
   console.clearScreen();
-  resetJobEntry(state.job);
+  resetJobEntry(job);
   console.setTextAttribute(LightGreen);
   std::optional<float> standardLength = askStandardLength(console);
   if (!standardLength) {
     return JobEntryResult::NoStandardLength;
   }
-  state.job.standardLength = *standardLength;
-  askPieceTypes(console, state.job);
+  job.standardLength = *standardLength;
+  askPieceTypes(console, job);
   return JobEntryResult::Taken;
 }
 

@@ -7,15 +7,17 @@
 namespace pq35::testing {
 namespace {
 
-TEST(ConsoleKeyTest, ReturnsCodesAndSplitsExtendedKeysIntoTwoReads) {
+TEST(ConsoleKeyTest, ReturnsCodesAndTakesAnExtendedKeyWholeAsZero) {
   TestConsole console;
   console.pressKey(KeyEnter);
   console.pressKey(KeyPress{0, 72});
   console.pressKey('a');
+  console.pressKey(KeyPress{0, 59});
   EXPECT_EQ(console.readKey(), 13);
   EXPECT_EQ(console.readKey(), 0);
-  EXPECT_EQ(console.readKey(), 72);
-  EXPECT_EQ(console.readKey(), 97);
+  EXPECT_EQ(console.readKey(), 97);  // the scan code 72 was not left for this read
+  EXPECT_EQ(console.readKey(), 0);
+  EXPECT_TRUE(console.scriptUsedUp());
 }
 
 TEST(ConsoleKeyTest, KeysAreNotEchoed) {
