@@ -1,6 +1,5 @@
 #include "job/job_entry.h"
 
-#include <cmath>
 #include <optional>
 
 namespace pq35 {
@@ -11,25 +10,13 @@ constexpr int HintColumn = 42;
 constexpr int PieceColumn = 4;
 constexpr int FirstPieceRow = 5;  // slot i stands on row 4 + i
 
-// The first single-precision product with LengthScale that no longer fits a signed 32-bit
-// count of thousandths (2^31, exactly representable as a float).
-constexpr float ThousandthsLimit = 2147483648.0f;
-
 // What the read of one piece line gave.
 enum class PieceLine { Taken, Refused, EndsEntry };
 
-// Whether a positive length can be converted to hundredths and comes out as at least one
-// hundredth. Uses the same single-precision product as the conversion, so the two can never
-// disagree.
+// Whether a length lies in the range that preparation converts, and comes out as at least one
+// hundredth. Infinity lies above the range; NaN fails both comparisons.
 bool convertsToWholeHundredths(float length) {
-  if (!(length > 0.0f) || !std::isfinite(length)) {
-    return false;
-  }
-  float product = length * LengthScale;
-  if (!(product < ThousandthsLimit)) {
-    return false;
-  }
-  return toHundredths(length).hundredths > 0;
+  return length <= LargestLength && toHundredths(length).hundredths > 0;
 }
 
 void resetJobEntry(CutJob& job) {
@@ -121,17 +108,16 @@ void askPieceTypes(Console& console, CutJob& job) {
 
 }  // namespace
 
-JobEntryResult enterJob(RunState& state) {
-  Console& console = state.console;
+JobEntryResult enterJob(Console& console, CutJob& job) {
   console.clearScreen();
-  resetJobEntry(state.job);
+  resetJobEntry(job);
   console.setTextAttribute(LightGreen);
   std::optional<float> standardLength = askStandardLength(console);
   if (!standardLength) {
     return JobEntryResult::NoStandardLength;
   }
-  state.job.standardLength = *standardLength;
-  askPieceTypes(console, state.job);
+  job.standardLength = *standardLength;
+  askPieceTypes(console, job);
   return JobEntryResult::Taken;
 }
 

@@ -29,13 +29,13 @@ Entries taken(std::initializer_list<PieceEntry> typed) {
 
 // A run of the dialog on its own console, as the title screen leaves it.
 struct Dialog {
-  explicit Dialog(const std::string& typed) : state(console) {
+  explicit Dialog(const std::string& typed) {
     console.type(typed);
     console.setTextAttribute(White);
-    result = enterJob(state);
+    result = enterJob(console, job);
   }
   TestConsole console;
-  RunState state;
+  CutJob job{};
   JobEntryResult result = JobEntryResult::Taken;
 };
 
@@ -102,7 +102,7 @@ TEST(JobEntryTest, TakesValuesWithinTheirRangesAndEndsAsTheInputSays) {
        taken({{0.5f, 3}})},
       {"a standard length below one hundredth is refused", "0.005\n0.01\n0 0\n",
        JobEntryResult::Taken, 0.01f, none},
-      {"a standard length too large for thousandths is refused",
+      {"a standard length above the largest is refused",
        "2147483.75\n1e10\n2147483.5\n2147483.5 1\n0 0\n", JobEntryResult::Taken, 2147483.5f,
        taken({{2147483.5f, 1}})},
       {"a piece type that fits far more than 32767 times is taken", "400\n0.01 99999\n0 0\n",
@@ -122,8 +122,8 @@ TEST(JobEntryTest, TakesValuesWithinTheirRangesAndEndsAsTheInputSays) {
     SCOPED_TRACE(c.name);
     Dialog dialog(c.typed);
     EXPECT_EQ(dialog.result, c.result);
-    EXPECT_EQ(dialog.state.job.standardLength, c.standardLength);
-    expectEntries(dialog.state.job, c.entries);
+    EXPECT_EQ(dialog.job.standardLength, c.standardLength);
+    expectEntries(dialog.job, c.entries);
   }
 }
 
@@ -170,7 +170,7 @@ TEST(JobEntryTest, LaterAskingsAreYellowOnRowSixAndReprintTheHints) {
 
 TEST(JobEntryTest, RefusedPieceLineIsBlankedAndAskedAgainInPlace) {
   Dialog dialog("10\n3 4\n10.75 123456\n2 5\n0 0\n");
-  expectEntries(dialog.state.job, taken({{3.0f, 4}, {2.0f, 5}}));
+  expectEntries(dialog.job, taken({{3.0f, 4}, {2.0f, 5}}));
   EXPECT_EQ(pieceRow(dialog.console, 5), padded("Enter L1  and  N1 =  3 4"));
   EXPECT_EQ(pieceRow(dialog.console, 6), padded("Enter L2  and  N2 =  2 5"));
   EXPECT_EQ(pieceRow(dialog.console, 7), padded("Enter L3  and  N3 =  0 0"));
