@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "support/test_console.h"
 
@@ -88,6 +90,54 @@ TEST(ConsoleLineInputTest, EndOfInputKeyOnAnEmptyLineEndsTheInput) {
   EXPECT_EQ(read.stored, 0);
   EXPECT_TRUE(read.ended);
   EXPECT_EQ(value, 5.0f);
+}
+
+TEST(ConsoleLineInputTest, ALineHoldsAtMost127CharactersAndWhatIsTypedBeyondIsDroppedWithABeep) {
+  const std::string full(MaxTypedLine, 'a');
+  struct Case {
+    const char* name;
+    std::vector<KeyPress> keys;  // Enter follows
+    std::string line;            // the line handed to the reads
+    int beeps;
+  };
+  auto keysOf = [](const std::string& text) {
+    std::vector<KeyPress> keys;
+    for (char c : text) {
+      keys.push_back(KeyPress{static_cast<std::uint8_t>(c), 0});
+    }
+    return keys;
+  };
+  auto joined = [](std::vector<KeyPress> first, const std::vector<KeyPress>& second) {
+    first.insert(first.end(), second.begin(), second.end());
+    return first;
+  };
+  const Case cases[] = {
+      {"126 characters", keysOf(full.substr(1)), full.substr(1), 0},
+      {"127 characters", keysOf(full), full, 0},
+      {"130 characters", keysOf(full + "bcd"), full, 3},
+      {"64 KB", keysOf(full + std::string(1 << 16, 'b')), full, 1 << 16},
+      {"Backspace makes room again",
+       joined(keysOf(full + "b"), {KeyPress{KeyBackspace, 0}, {'c', 0}}), full.substr(1) + "c", 1},
+      {"keys that type nothing are not counted", joined(keysOf(full), {{0, 59}, {1, 0}}), full, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestConsole console;
+    for (const KeyPress& key : c.keys) {
+      console.pressKey(key);
+    }
+    console.pressKey(KeyEnter);
+    float value = 0;
+    EXPECT_EQ(console.readFormatted("%f", &value).stored, 0);
+    EXPECT_EQ(console.typedAhead(), c.line + "\n");
+    EXPECT_EQ(console.beeps(), c.beeps);
+    EXPECT_TRUE(console.scriptUsedUp());
+    // Only what the line holds is echoed: 80 characters on row 1, the rest on row 2.
+    EXPECT_EQ(console.text(1), c.line.substr(0, 80));
+    EXPECT_EQ(console.text(2, 1, static_cast<int>(c.line.size()) - 80), c.line.substr(80));
+    EXPECT_EQ(console.text(2, static_cast<int>(c.line.size()) - 79),
+              std::string(ScreenColumns - (c.line.size() - 80), ' '));
+  }
 }
 
 struct ReadCase {
