@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <exception>
 
+#include "common/fatal_signals.h"
 #include "console/console_factory.h"
 #include "run/run_sequence.h"
 
@@ -25,6 +26,7 @@ void openClosedStandardDescriptors() {
 
 int main() {
   openClosedStandardDescriptors();
+  pq35::installFatalSignalHandlers();
   pq35::RunOutcome outcome;
   try {
     std::unique_ptr<pq35::Console> console = pq35::makeConsole();

@@ -1,17 +1,29 @@
 # Installs the build into a fresh prefix and checks that the program and its manual page land
-# where a Linux system looks for them. Run with -DBUILD_DIR=... -DPREFIX=...
+# where a Linux system looks for them, the page compressed. Run with -DBUILD_DIR=... -DPREFIX=...
 file(REMOVE_RECURSE "${PREFIX}")
 execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${PREFIX}"
                 RESULT_VARIABLE result OUTPUT_QUIET)
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "cmake --install failed: ${result}")
 endif()
-foreach(expected bin/pq35 share/man/man1/pq35.1)
+foreach(expected bin/pq35 share/man/man1/pq35.1.gz)
   if(NOT EXISTS "${PREFIX}/${expected}")
     message(FATAL_ERROR "not installed: ${expected}")
   endif()
 endforeach()
-file(READ "${PREFIX}/share/man/man1/pq35.1" page)
+if(EXISTS "${PREFIX}/share/man/man1/pq35.1")
+  message(FATAL_ERROR "the manual page is installed uncompressed as well")
+endif()
+find_program(GZIP gzip REQUIRED)
+execute_process(COMMAND "${GZIP}" -dc "${PREFIX}/share/man/man1/pq35.1.gz"
+                OUTPUT_VARIABLE page RESULT_VARIABLE result)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "the installed manual page is not gzip data: ${result}")
+endif()
+file(READ "${CMAKE_CURRENT_LIST_DIR}/../man/pq35.1" source)
+if(NOT page STREQUAL source)
+  message(FATAL_ERROR "the installed manual page is not man/pq35.1")
+endif()
 foreach(section "EXIT STATUS" "FILES" "ACCEPTED RANGES" "WITHOUT A TERMINAL" "TERM")
   string(FIND "${page}" "${section}" at)
   if(at EQUAL -1)

@@ -91,6 +91,38 @@ TEST_F(TerminalConsoleTest, LastKeyBecomesTheExitStatusAndTheTerminalIsRestored)
   }
 }
 
+// Whether the program still runs: it has the terminal, and the shell has not reported its end.
+bool stillRunning(TmuxSession& session) {
+  return session.paneValue("#{alternate_on}") == "1" &&
+         session.capturePane().find("status=") == std::string::npos;
+}
+
+TEST_F(TerminalConsoleTest, FunctionKeysAreTakenWholeByEveryWait) {
+  struct Case {
+    const char* name;
+    std::string key;  // tmux key name
+  };
+  const Case cases[] = {{"F1", "F1"}, {"cursor down", "Down"}, {"F12", "F12"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::unique_ptr<TmuxSession> session = start();
+    session->sendKeys({c.key});  // the title screen's key
+    ASSERT_TRUE(session->waitForText("Standard length ? =")) << session->capturePane();
+    session->typeText("10\r0 0\r");
+    ASSERT_TRUE(session->waitForText("Total waste")) << session->capturePane();
+    std::this_thread::sleep_for(milliseconds(300));
+    EXPECT_NE(session->capturePane().find("Total waste"), std::string::npos)
+        << "the report stays until a key is pressed";
+    session->sendKeys({c.key});  // takes the report away
+    ASSERT_TRUE(session->waitForText("Thank you, for using this program."))
+        << session->capturePane();
+    std::this_thread::sleep_for(milliseconds(300));
+    EXPECT_TRUE(stillRunning(*session)) << "the closing screen waits for a last key";
+    session->typeText("a");
+    expectEndedAndRestored(*session, 'a');
+  }
+}
+
 TEST_F(TerminalConsoleTest, CtrlDOnTheEmptyLineEndsTheInput) {
   std::unique_ptr<TmuxSession> session = start();
   session->typeText("x");

@@ -79,9 +79,9 @@ TEST(PatternSearchTest, FindsTheLeastWasteWithTheMostPiecesOfTheLongestTypes) {
        {0, 0, 0, 0, 0, 0, 40000},
        0},
       {"top of the range",
-       preparedJob(2147483.52f, {{50000.0f, 99999}, {0.01f, 99999}}),
+       preparedJob(LargestLength, {{50000.0f, 99999}, {0.01f, 99999}}),
        {42, 0, 0, 0, 0, 0, 99999},
-       214748352 - 210000000 - 99999},
+       214748350 - 210000000 - 99999},
   };
   for (const NamedMethod& method : searchMethods()) {
     for (const SearchCase& c : cases) {

@@ -1,0 +1,38 @@
+# Builds the Debian package of the build and checks what it installs: the program, and the
+# manual page compressed as Debian keeps them. Run with -DBUILD_DIR=... -DWORK_DIR=...
+find_program(DPKG_DEB dpkg-deb)
+find_program(DPKG_SHLIBDEPS dpkg-shlibdeps)
+if(NOT DPKG_DEB OR NOT DPKG_SHLIBDEPS)
+  message("dpkg-deb or dpkg-shlibdeps is not installed: the Debian package is not checked")
+  return()
+endif()
+file(REMOVE_RECURSE "${WORK_DIR}")
+file(MAKE_DIRECTORY "${WORK_DIR}")
+execute_process(COMMAND "${CMAKE_CPACK_COMMAND}" -G DEB --config "${BUILD_DIR}/CPackConfig.cmake"
+                        -B "${WORK_DIR}"
+                WORKING_DIRECTORY "${WORK_DIR}" RESULT_VARIABLE result OUTPUT_VARIABLE output
+                ERROR_VARIABLE output)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "cpack -G DEB failed: ${result}\n${output}")
+endif()
+file(GLOB packages "${WORK_DIR}/*.deb")
+list(LENGTH packages count)
+if(NOT count EQUAL 1)
+  message(FATAL_ERROR "expected one package, found: ${packages}")
+endif()
+execute_process(COMMAND "${DPKG_DEB}" --contents ${packages} OUTPUT_VARIABLE contents
+                RESULT_VARIABLE result)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "dpkg-deb --contents failed: ${result}")
+endif()
+foreach(expected " ./usr/bin/pq35\n" " ./usr/share/man/man1/pq35.1.gz\n")
+  string(FIND "${contents}" "${expected}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "the package does not hold${expected}It holds:\n${contents}")
+  endif()
+endforeach()
+string(FIND "${contents}" " ./usr/share/man/man1/pq35.1\n" at)
+if(NOT at EQUAL -1)
+  message(FATAL_ERROR "the package holds the manual page uncompressed")
+endif()
+file(REMOVE_RECURSE "${WORK_DIR}")
