@@ -117,11 +117,11 @@ bool isComputing(pid_t process) {
   return nameEnd != std::string::npos && line.size() > nameEnd + 2 && line[nameEnd + 2] == 'R';
 }
 
-// Seven lengths near 6900 in a bar of about 2000000, some nearly used up: among the slowest
-// plans that a search of random jobs found, seconds of planning in a debug build.
+// Seven lengths near 7400 in the longest bar, some of them few: among the slowest plans that a
+// search of random jobs found, seconds of planning in a debug build.
 const std::string LongPlan =
-    "x1999995.5\r6881.31 54645\r6907.36 99999\r6942.72 99999\r6861.76 2647\r6669.17 99999\r"
-    "6727.79 99999\r6927.05 3\r";
+    "x2147483.5\r7423.26 99999\r7419.36 99999\r7391.68 10\r7434.96 976\r7440.81 18\r"
+    "7444.71 765\r7476.07 99999\r";
 
 TEST_F(TerminalFaultsTest, SignalsDuringALongPlanEndTheRunPromptlyAndRestoreTheTerminal) {
   struct Case {
