@@ -7,7 +7,8 @@
 
 namespace pq35 {
 
-/// The terminal front end when standard input and output are terminals, else the stream one.
+/// The terminal front end (a curses terminal on Linux, the console window on Windows) when
+/// standard input and output are one, else the stream one.
 std::unique_ptr<Console> makeConsole();
 
 }  // namespace pq35

@@ -1,11 +1,10 @@
 #include "texts/manual_file.h"
 
-#include <unistd.h>
-
 #include <array>
 #include <fstream>
 #include <optional>
 
+#include "files/platform_files.h"
 #include "files/text_file.h"
 #include "texts/descrambler.h"
 #include "texts/stored_texts.h"
@@ -58,19 +57,19 @@ void copyFile(const std::filesystem::path& from, const std::filesystem::path& to
   }
   copy.writeBytes(*bytes);
   if (!copy.close()) {
-    ::unlink(to.c_str());
+    removeFile(to);
   }
 }
 
 }  // namespace
 
 void writeManualFile(RunState& state) {
-  const std::filesystem::path temporary = state.directory / ManualTempName;
+  const std::filesystem::path temporary = state.directory / fileNameFromCp437(ManualTempName);
   state.descrambleCounter = DescrambleStart;
   if (writeManualLines(temporary, state.descrambleCounter)) {
     copyFile(temporary, state.directory / ManualFileName);
   }
-  ::unlink(temporary.c_str());
+  removeFile(temporary);
 }
 
 }  // namespace pq35
