@@ -177,6 +177,8 @@ void TerminalConsole::restore() {
 
 void TerminalConsole::finish() { showModel(); }
 
+void TerminalConsole::dropTypeAhead() { ::flushinp(); }
+
 void TerminalConsole::beep() { ::beep(); }
 
 void TerminalConsole::present() {

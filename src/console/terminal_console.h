@@ -22,6 +22,8 @@ class TerminalConsole : public Console {
 
   /// Shows the last state of the screen model.
   void finish() override;
+  /// Drops every key typed but not read yet.
+  void dropTypeAhead() override;
 
  protected:
   /// Waits for the next key. A resize of the window is handled here and is not a key, and keys

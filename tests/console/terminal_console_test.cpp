@@ -85,7 +85,10 @@ TEST_F(TerminalConsoleTest, LastKeyBecomesTheExitStatusAndTheTerminalIsRestored)
     session->sendKeys({"Enter"});
     session->typeText("0 0");
     session->sendKeys({"Enter"});
+    // Keys typed before the report is seen are dropped, so each waits for its screen.
+    ASSERT_TRUE(session->waitForText("Total waste")) << session->capturePane();
     session->sendKeys({"Enter"});  // takes the report away
+    ASSERT_TRUE(session->waitForText("Thank you")) << session->capturePane();
     session->sendKeys(c.keys);
     expectEndedAndRestored(*session, c.status);
   }
@@ -171,19 +174,24 @@ std::string settledPane(TmuxSession& session) {
 TEST_F(TerminalConsoleTest, KeysTypedWhileTheWindowIsTooSmallAreNoAnswers) {
   struct Stage {
     const char* name;
-    std::string typed;    // typed with the window large enough, to reach the stage
-    std::string waitFor;  // what shows the stage
+    std::string typed;             // typed with the window large enough, to reach the stage
+    std::string typedAfterReport;  // typed once the report is seen (keys before it are dropped)
+    std::string waitFor;           // what shows the stage
   };
   const Stage stages[] = {
-      {"title screen", "", "\u2510"},
-      {"job dialog", "x", "Standard length ? ="},
-      {"report", "x10\r0 0\r", "Total waste"},
-      {"closing screen", "x10\r0 0\r\r", "Thank you, for using this program."},
+      {"title screen", "", "", "\u2510"},
+      {"job dialog", "x", "", "Standard length ? ="},
+      {"report", "x10\r0 0\r", "", "Total waste"},
+      {"closing screen", "x10\r0 0\r", "\r", "Thank you, for using this program."},
   };
   for (const Stage& stage : stages) {
     SCOPED_TRACE(stage.name);
     std::unique_ptr<TmuxSession> session = start();
     session->typeText(stage.typed);
+    if (!stage.typedAfterReport.empty()) {
+      ASSERT_TRUE(session->waitForText("Total waste")) << session->capturePane();
+      session->typeText(stage.typedAfterReport);
+    }
     ASSERT_TRUE(session->waitForText(stage.waitFor)) << session->capturePane();
     const std::string before = settledPane(*session);
     session->resize(60, 20);

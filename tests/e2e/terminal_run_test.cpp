@@ -125,6 +125,32 @@ TEST_F(TerminalRunTest, TypicalRunShowsEveryScreenWritesBothFilesAndEndsWithTheL
   }
 }
 
+// Four lengths just below 1000 in the longest bar, 99999 pieces each and no common divisor:
+// a plan of a second or more in a debug build.
+const std::string LongPlan =
+    "2147483.5\r999.99 99999\r999.97 99999\r999.93 99999\r999.89 99999\r0 0\r";
+
+TEST_F(TerminalRunTest, KeysTypedWhileThePlanIsWorkedOutAreDroppedSoTheReportIsSeen) {
+  std::unique_ptr<TmuxSession> session = startAtTitle();
+  session->typeText("x" + LongPlan);
+  ASSERT_TRUE(session->waitForText("Standard length = ")) << session->capturePane();
+  ASSERT_EQ(session->capturePane().find("Total waste"), std::string::npos)
+      << "the plan ended before keys could be typed during it";
+  session->typeText("z q\r");
+  ASSERT_EQ(session->capturePane().find("Total waste"), std::string::npos)
+      << "the plan ended before the keys came";
+  ASSERT_TRUE(session->waitForText("Total waste", std::chrono::seconds(120)))
+      << session->capturePane();
+  std::this_thread::sleep_for(milliseconds(500));
+  EXPECT_NE(session->capturePane().find("Total waste"), std::string::npos)
+      << "the report stays until a key typed after it";
+  EXPECT_EQ(session->capturePane().find("status="), std::string::npos);
+  session->typeText("y");
+  ASSERT_TRUE(session->waitForText("Thank you, for using this program.")) << session->capturePane();
+  session->typeText("a");
+  EXPECT_TRUE(session->waitForText("status=97\n")) << session->capturePane();
+}
+
 TEST_F(TerminalRunTest, EachExampleShowsItsPlanInColourAndWritesItsReport) {
   for (const ExampleRun& example : exampleRuns()) {
     SCOPED_TRACE(example.name);
