@@ -1,5 +1,6 @@
 #include "job/job_entry.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace pq35 {
@@ -9,6 +10,7 @@ namespace {
 constexpr int HintColumn = 42;
 constexpr int PieceColumn = 4;
 constexpr int FirstPieceRow = 5;  // slot i stands on row 4 + i
+constexpr int RepeatedQuestionRow = 6;
 
 // What the read of one piece line gave.
 enum class PieceLine { Taken, Refused, EndsEntry };
@@ -36,15 +38,32 @@ void printHints(Console& console) {
   console.consolePrint("Enter \"0 0\" to finish\r\n\n");
 }
 
+// Blanks row 6, where every later asking of the standard length stands, and the rows below it
+// down to `lastRow` that a long refused answer ran on to, as a refused piece line is blanked:
+// the question never shows what it did not take. Leaves the cursor at column 1, row 5, where
+// the hints left it. The bottom row is never blanked, as that would scroll the screen.
+void blankRefusedAnswer(Console& console, int lastRow) {
+  for (int row = RepeatedQuestionRow; row <= std::min(lastRow, ScreenRows - 1); ++row) {
+    console.moveCursor(1, row);
+    console.consolePrint("%*s", ScreenColumns, "");
+  }
+  console.moveCursor(1, RepeatedQuestionRow - 1);
+}
+
 // Asks for the standard length until one is taken. Gives nothing if input ends first.
 std::optional<float> askStandardLength(Console& console) {
+  std::optional<int> answerEnd;  // the row on which the echo of the last refused answer ended
   while (true) {
+    if (answerEnd) {
+      blankRefusedAnswer(console, *answerEnd);
+    }
     console.consolePrint("\r\n   Standard length ? =  ");
     float typed = 0.0f;
     ReadResult read = console.readFormatted("%f", &typed);
     if (read.ended) {
       return std::nullopt;
     }
+    answerEnd = console.screen().cursorRow();
     printHints(console);
     if (read.stored == 0) {
       console.discardTypedLine();  // not a number: drop the line rather than read it again

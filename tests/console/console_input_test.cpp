@@ -158,8 +158,13 @@ TEST(ConsoleFormattedReadTest, ReadsARealAndAWholeNumberAsScanfDoes) {
       {"numbers typed ahead stay", "1 2 3 4\n", 2, false, 1.0f, 2, " 3 4\n"},
       {"a letter stops the real", "x 4\n", 0, false, -1.0f, -1, "x 4\n"},
       {"a letter stops the whole number", "2 x\n", 1, false, 2.0f, -1, "x\n"},
-      {"the real ends at the first unusable character", "2.5.5 3\n", 1, false, 2.5f, -1, ".5 3\n"},
-      {"a whole number ends at a point", "2 3.5\n", 2, false, 2.0f, 3, ".5\n"},
+      {"a real glued to a second point is not stored", "2.5.5 3\n", 0, false, -1.0f, -1, ".5 3\n"},
+      {"a whole number glued to a point is not stored", "2 3.5\n", 1, false, 2.0f, -1, ".5\n"},
+      {"a comma glued to a real", "12,5 3\n", 0, false, -1.0f, -1, ",5 3\n"},
+      {"a semicolon glued to a real", "12;5 3\n", 0, false, -1.0f, -1, ";5 3\n"},
+      {"a letter glued to a whole number", "2 4x\n", 1, false, 2.0f, -1, "x\n"},
+      {"a word glued to infinity", "infx 4\n", 0, false, -1.0f, -1, "x 4\n"},
+      {"a tab ends a number", "2\t4\t\n", 2, false, 2.0f, 4, "\t\n"},
       {"exponent", "1e2 1\n", 2, false, 100.0f, 1, "\n"},
       {"incomplete exponent is used up and fails", "1e+x 1\n", 0, false, -1.0f, -1, "x 1\n"},
       {"a lone sign fails", "- 1\n", 0, false, -1.0f, -1, " 1\n"},
@@ -185,6 +190,20 @@ TEST(ConsoleFormattedReadTest, ReadsARealAndAWholeNumberAsScanfDoes) {
     EXPECT_EQ(console.typedAhead(), c.left);
     EXPECT_TRUE(console.scriptUsedUp());
   }
+}
+
+TEST(ConsoleFormattedReadTest, ANumberMayEndAtTheCharacterTheFormatMatchesNext) {
+  TestConsole console;
+  console.typeLine("1.5,2 3%");
+  float a = 0;
+  float b = 0;
+  int c = 0;
+  ReadResult read = console.readFormatted("%f,%f %d%%", &a, &b, &c);
+  EXPECT_EQ(read.stored, 3);
+  EXPECT_EQ(a, 1.5f);
+  EXPECT_EQ(b, 2.0f);
+  EXPECT_EQ(c, 3);
+  EXPECT_EQ(console.typedAhead(), "\n");
 }
 
 TEST(ConsoleFormattedReadTest, InfinityAndNanAreReadAsReals) {
