@@ -10,6 +10,8 @@
 #include <cerrno>
 #include <clocale>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -133,6 +135,58 @@ const cchar_t* lineGraphic(std::uint8_t character) {
   }
 }
 
+// Whether the terminal curses was just set up for can move the cursor anywhere, which drawing
+// the screen needs.
+bool canPlaceCursor() {
+  char* move = ::tigetstr(const_cast<char*>("cup"));
+  return move != nullptr && move != reinterpret_cast<char*>(-1);
+}
+
+// Sets curses up for a terminal of this type. Nothing when no description of the type is
+// installed (`known` false) or the type cannot place the cursor; the terminal is then left
+// as it was.
+SCREEN* cursesFor(const char* type, bool& known) {
+  SCREEN* screen = ::newterm(type, stdout, stdin);
+  known = screen != nullptr;
+  if (screen != nullptr && !canPlaceCursor()) {
+    ::endwin();  // newterm already took the terminal's modes
+    ::delscreen(screen);
+    return nullptr;
+  }
+  return screen;
+}
+
+// Curses for the terminal type that TERM names or, when it names none that can draw the
+// screen, for the first fallback type installed, which one line on standard error names.
+// Nothing when no type can draw.
+SCREEN* startCurses() {
+  const char* term = std::getenv("TERM");
+  TerminalTypeFault fault = TerminalTypeFault::Unset;
+  if (term != nullptr && *term != '\0') {
+    bool known = false;
+    if (SCREEN* screen = cursesFor(term, known)) {
+      return screen;
+    }
+    fault = known ? TerminalTypeFault::CannotPlaceCursor : TerminalTypeFault::Unknown;
+  }
+  for (const char* fallback : FallbackTerminalTypes) {
+    bool known = false;
+    if (SCREEN* screen = cursesFor(fallback, known)) {
+      // Written in the shell's modes: curses' own add no carriage return to a line feed.
+      ::reset_shell_mode();
+      std::string note = fallbackTerminalNote(fault, term != nullptr ? term : "", fallback);
+      std::fprintf(stderr, "%s\n", note.c_str());
+      ::reset_prog_mode();
+      for (const KeySequence& key : emulatorKeySequences()) {
+        ::define_key(key.bytes, key.keyCode);
+      }
+      return screen;
+    }
+  }
+  std::fprintf(stderr, "%s\n", noTerminalTypeNote().c_str());
+  return nullptr;
+}
+
 }  // namespace
 
 struct TerminalConsole::Session {
@@ -148,7 +202,7 @@ std::unique_ptr<TerminalConsole> TerminalConsole::open() {
   if (!saveTerminalModes()) {
     return nullptr;
   }
-  session->curses = ::newterm(nullptr, stdout, stdin);
+  session->curses = startCurses();
   if (session->curses == nullptr) {
     return nullptr;
   }

@@ -13,8 +13,10 @@ namespace pq35 {
 
 class TerminalConsole : public Console {
  public:
-  /// Takes over the terminal on standard input and output. Nothing when curses cannot work with
-  /// it (an unknown terminal type, say); the terminal is then left as it was.
+  /// Takes over the terminal on standard input and output. When TERM is unset or names a type
+  /// that is unknown or cannot place the cursor ("dumb"), draws for a fallback type that every
+  /// emulator speaks and says so in one line on standard error. Nothing when curses cannot work
+  /// with the terminal at all (no usable type is installed); the terminal is then left as it was.
   static std::unique_ptr<TerminalConsole> open();
 
   /// Puts the terminal back to normal.

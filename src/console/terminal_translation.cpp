@@ -121,6 +121,83 @@ std::optional<KeyPress> keyForKeyCode(int keyCode) {
   return std::nullopt;
 }
 
+std::string fallbackTerminalNote(TerminalTypeFault fault, const std::string& term,
+                                 const std::string& fallback) {
+  std::string why;
+  switch (fault) {
+  case TerminalTypeFault::Unset:
+    why = "TERM is not set";
+    break;
+  case TerminalTypeFault::Unknown:
+    why = "terminal type \"" + term + "\" is not known here";
+    break;
+  case TerminalTypeFault::CannotPlaceCursor:
+    why = "terminal type \"" + term + "\" cannot place the cursor";
+    break;
+  }
+  return "pq35: " + why + "; drawing the screen for terminal type \"" + fallback + "\" instead";
+}
+
+std::string noTerminalTypeNote() {
+  return "pq35: no terminal type that can draw the screen is installed; writing the screens as "
+         "plain text";
+}
+
+std::span<const KeySequence> emulatorKeySequences() {
+  static constexpr std::array<KeySequence, 42> Sequences = {{
+      // F1 to F4 as xterm, VTE and tmux send them, then as rxvt and the VT220 do.
+      {"\033OP", CursesKeyF0 + 1},
+      {"\033OQ", CursesKeyF0 + 2},
+      {"\033OR", CursesKeyF0 + 3},
+      {"\033OS", CursesKeyF0 + 4},
+      {"\033[11~", CursesKeyF0 + 1},
+      {"\033[12~", CursesKeyF0 + 2},
+      {"\033[13~", CursesKeyF0 + 3},
+      {"\033[14~", CursesKeyF0 + 4},
+      // F1 to F5 on the Linux console.
+      {"\033[[A", CursesKeyF0 + 1},
+      {"\033[[B", CursesKeyF0 + 2},
+      {"\033[[C", CursesKeyF0 + 3},
+      {"\033[[D", CursesKeyF0 + 4},
+      {"\033[[E", CursesKeyF0 + 5},
+      // F5 to F12, the same everywhere else.
+      {"\033[15~", CursesKeyF0 + 5},
+      {"\033[17~", CursesKeyF0 + 6},
+      {"\033[18~", CursesKeyF0 + 7},
+      {"\033[19~", CursesKeyF0 + 8},
+      {"\033[20~", CursesKeyF0 + 9},
+      {"\033[21~", CursesKeyF0 + 10},
+      {"\033[23~", CursesKeyF0 + 11},
+      {"\033[24~", CursesKeyF0 + 12},
+      // The cursor keys, in normal and in application mode.
+      {"\033[A", CursesKeyUp},
+      {"\033[B", CursesKeyDown},
+      {"\033[C", CursesKeyRight},
+      {"\033[D", CursesKeyLeft},
+      {"\033OA", CursesKeyUp},
+      {"\033OB", CursesKeyDown},
+      {"\033OC", CursesKeyRight},
+      {"\033OD", CursesKeyLeft},
+      // Home and End, as the different families send them.
+      {"\033[H", CursesKeyHome},
+      {"\033OH", CursesKeyHome},
+      {"\033[1~", CursesKeyHome},
+      {"\033[7~", CursesKeyHome},
+      {"\033[F", CursesKeyEnd},
+      {"\033OF", CursesKeyEnd},
+      {"\033[4~", CursesKeyEnd},
+      {"\033[8~", CursesKeyEnd},
+      // The editing keys.
+      {"\033[2~", CursesKeyInsert},
+      {"\033[3~", CursesKeyDelete},
+      {"\033[5~", CursesKeyPageUp},
+      {"\033[6~", CursesKeyPageDown},
+      // The keypad's Enter in application mode.
+      {"\033OM", CursesKeyEnter},
+  }};
+  return Sequences;
+}
+
 CursesColour cursesColourFor(std::uint8_t pcColour, int colourCount) {
   // Curses numbers the colour bits red 1, green 2, blue 4; the PC numbers them blue 1, green 2,
   // red 4, with the intensity bit 8 on top.

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
+#include <set>
+#include <string>
 
 namespace pq35 {
 namespace {
@@ -74,6 +77,10 @@ TEST(TerminalTranslationTest, FunctionAndCursorKeysGiveZeroAndTheirScanCode) {
   for (const KeyCase& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(keyForKeyCode(c.value), c.expected);
+    if (c.expected && c.expected->code == 0) {
+      // A piped input spells the same keys with the same scan codes.
+      EXPECT_TRUE(isFunctionOrCursorScan(c.expected->scan));
+    }
   }
 }
 
@@ -98,6 +105,34 @@ TEST(TerminalTranslationTest, PcColoursMapToCursesColoursAndBrightIsBoldWithEigh
     EXPECT_EQ(cursesColourFor(c.pc, 256), c.with16);
     EXPECT_EQ(cursesColourFor(c.pc, 8), c.with8);
   }
+}
+
+TEST(TerminalTranslationTest, FallbackNoteSaysWhyAndWhichTypeIsUsed) {
+  EXPECT_EQ(fallbackTerminalNote(TerminalTypeFault::Unset, "", "ansi"),
+            "pq35: TERM is not set; drawing the screen for terminal type \"ansi\" instead");
+  EXPECT_EQ(fallbackTerminalNote(TerminalTypeFault::Unknown, "xyz", "ansi"),
+            "pq35: terminal type \"xyz\" is not known here; drawing the screen for terminal type "
+            "\"ansi\" instead");
+  EXPECT_EQ(fallbackTerminalNote(TerminalTypeFault::CannotPlaceCursor, "dumb", "vt100"),
+            "pq35: terminal type \"dumb\" cannot place the cursor; drawing the screen for "
+            "terminal type \"vt100\" instead");
+}
+
+TEST(TerminalTranslationTest, EveryTaughtKeySequenceIsAWholeFunctionCursorOrEnterKey) {
+  std::set<std::string> seen;
+  for (const KeySequence& key : emulatorKeySequences()) {
+    const std::string bytes = key.bytes;
+    SCOPED_TRACE(bytes.substr(1));
+    EXPECT_TRUE(seen.insert(bytes).second) << "taught twice";
+    ASSERT_GE(bytes.size(), 3u);
+    EXPECT_EQ(bytes[0], '\033');
+    std::optional<KeyPress> pc = keyForKeyCode(key.keyCode);
+    ASSERT_TRUE(pc.has_value());
+    EXPECT_TRUE(*pc == (KeyPress{KeyEnter, 0}) ||
+                (pc->code == 0 && isFunctionOrCursorScan(pc->scan)));
+  }
+  // F1 as xterm, VTE and tmux send it, whatever the terminal type says.
+  EXPECT_EQ(seen.count("\033OP"), 1u);
 }
 
 TEST(TerminalTranslationTest, TooSmallNoteNamesTheSizeAndFitsTheWidth) {
