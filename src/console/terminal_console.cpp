@@ -177,6 +177,8 @@ void TerminalConsole::restore() {
 
 void TerminalConsole::finish() { showModel(); }
 
+void TerminalConsole::dropTypeAhead() { ::flushinp(); }
+
 void TerminalConsole::beep() { ::beep(); }
 
 void TerminalConsole::present() {
@@ -211,7 +213,9 @@ std::optional<KeyPress> TerminalConsole::nextKey() {
       ended_ = true;  // the terminal is gone or cannot be read
       return std::nullopt;
     }
-    if (key) {
+    // While the note asks for a larger window nothing of the screen can be seen, so a key
+    // typed then is no answer to it.
+    if (key && !tooSmall_) {
       return key;
     }
   }
@@ -224,7 +228,11 @@ void TerminalConsole::fitWindow() {
   getmaxyx(stdscr, rows, columns);
   erase();
   redrawWhole_ = true;
+  bool wasTooSmall = tooSmall_;
   tooSmall_ = columns < ScreenColumns || rows < ScreenRows;
+  if (wasTooSmall && !tooSmall_) {
+    ::flushinp();  // keys typed while the note showed, not read yet, are no answers either
+  }
   if (tooSmall_) {
     showTooSmallNote(columns, rows);
   } else {

@@ -1,5 +1,6 @@
 #include "console/terminal_translation.h"
 
+#include <algorithm>
 #include <array>
 #include <sstream>
 
@@ -35,6 +36,50 @@ constexpr std::array<ScanCode, 16> CursorKeys = {{
 }};
 
 KeyPress extendedKey(std::uint8_t scan) { return KeyPress{0, scan}; }
+
+bool isNumber(const std::string& word) {
+  return !word.empty() && word.front() >= '0' && word.front() <= '9';
+}
+
+// Lays words out in lines of at most `limit` characters, broken at spaces. A number is never
+// broken across lines: one longer than a line stands on a line of its own, where the window
+// cuts it off. Other words longer than a line are cut.
+struct NoteLayout {
+  std::size_t limit;
+  std::vector<std::string>& lines;
+  std::string line;
+
+  void place(std::string word) {
+    while (word.size() > limit && !isNumber(word)) {
+      breakLine();
+      lines.push_back(word.substr(0, limit));
+      word.erase(0, limit);
+    }
+    if (!line.empty() && line.size() + 1 + word.size() > limit) {
+      breakLine();
+    }
+    line += line.empty() ? word : " " + word;
+  }
+  // A size such as "80 x 25" stays on one line where a line can hold it.
+  void placeSize(const std::string& size) {
+    if (size.size() > limit) {
+      std::istringstream words(size);
+      std::string word;
+      while (words >> word) {
+        place(word);
+      }
+      return;
+    }
+    place(size);
+  }
+  void breakLine() {
+    if (!line.empty()) {
+      lines.push_back(line);
+      line.clear();
+    }
+  }
+  void finish() { breakLine(); }
+};
 
 }  // namespace
 
@@ -89,35 +134,23 @@ CursesColour cursesColourFor(std::uint8_t pcColour, int colourCount) {
 }
 
 std::vector<std::string> windowTooSmallNote(int columns, int rows, int width) {
-  std::ostringstream text;
-  text << "PQ-35 needs a window of at least " << ScreenColumns << " x " << ScreenRows
-       << " characters; this one is " << columns << " x " << rows << ". Please enlarge it.";
   std::vector<std::string> lines;
   if (width < 1) {
     return lines;
   }
-  std::istringstream words(text.str());
-  std::string word;
-  std::string line;
-  auto limit = static_cast<std::size_t>(width);
-  while (words >> word) {
-    while (word.size() > limit) {  // no space to break at: cut the word
-      if (!line.empty()) {
-        lines.push_back(line);
-        line.clear();
-      }
-      lines.push_back(word.substr(0, limit));
-      word.erase(0, limit);
-    }
-    if (!line.empty() && line.size() + 1 + word.size() > limit) {
-      lines.push_back(line);
-      line.clear();
-    }
-    line += line.empty() ? word : " " + word;
+  NoteLayout layout{static_cast<std::size_t>(width), lines, {}};
+  for (const char* word : {"PQ-35", "needs", "a", "window", "of", "at", "least"}) {
+    layout.place(word);
   }
-  if (!line.empty()) {
-    lines.push_back(line);
+  layout.placeSize(std::to_string(ScreenColumns) + " x " + std::to_string(ScreenRows));
+  for (const char* word : {"characters;", "this", "one", "is"}) {
+    layout.place(word);
   }
+  layout.placeSize(std::to_string(columns) + " x " + std::to_string(rows) + ".");
+  for (const char* word : {"Please", "enlarge", "it."}) {
+    layout.place(word);
+  }
+  layout.finish();
   return lines;
 }
 

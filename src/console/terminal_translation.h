@@ -57,7 +57,9 @@ struct CursesColour {
 CursesColour cursesColourFor(std::uint8_t pcColour, int colourCount);
 
 /// The note for a window smaller than the screen, broken into lines of at most `width`
-/// characters at spaces (a word longer than `width` is cut).
+/// characters at spaces. A size ("80 x 25") stays on one line where it fits, and a number is
+/// never broken: one longer than `width` stands alone on its line. Other words longer than
+/// `width` are cut.
 std::vector<std::string> windowTooSmallNote(int columns, int rows, int width);
 
 }  // namespace pq35

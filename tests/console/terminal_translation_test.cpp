@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace pq35 {
 namespace {
 
@@ -109,7 +111,9 @@ TEST(TerminalTranslationTest, TooSmallNoteNamesTheSizeAndFitsTheWidth) {
     std::vector<std::string> lines = windowTooSmallNote(20, 10, width);
     std::string joined;
     for (const std::string& line : lines) {
-      EXPECT_LE(line.size(), static_cast<std::size_t>(width));
+      if (line.find_first_not_of("0123456789.") != std::string::npos) {
+        EXPECT_LE(line.size(), static_cast<std::size_t>(width)) << line;
+      }
       ASSERT_FALSE(line.empty());
       EXPECT_NE(line.front(), ' ');
       EXPECT_NE(line.back(), ' ');
@@ -119,6 +123,36 @@ TEST(TerminalTranslationTest, TooSmallNoteNamesTheSizeAndFitsTheWidth) {
     std::erase(expected, ' ');
     std::erase(joined, ' ');
     EXPECT_EQ(joined, expected) << "no word is lost";
+  }
+}
+
+// Whether one of the lines holds `text`.
+bool onOneLine(const std::vector<std::string>& lines, const std::string& text) {
+  return std::any_of(lines.begin(), lines.end(),
+                     [&](const std::string& line) { return line.find(text) != std::string::npos; });
+}
+
+TEST(TerminalTranslationTest, TooSmallNoteNeverBreaksANumberAndKeepsASizeOnOneLineWhereItFits) {
+  struct Size {
+    int columns, rows;
+  };
+  for (Size size : {Size{20, 10}, Size{79, 25}, Size{123, 4}, Size{1000, 999}}) {
+    const std::string columns = std::to_string(size.columns);
+    const std::string rows = std::to_string(size.rows);
+    const std::string given = columns + " x " + rows + ".";
+    for (int width = 1; width <= 100; ++width) {
+      SCOPED_TRACE(given + " in " + std::to_string(width) + " columns");
+      std::vector<std::string> lines = windowTooSmallNote(size.columns, size.rows, width);
+      for (const std::string& number : {std::string("80"), std::string("25"), columns, rows}) {
+        EXPECT_TRUE(onOneLine(lines, number)) << number;
+      }
+      if (width >= 7) {
+        EXPECT_TRUE(onOneLine(lines, "80 x 25"));
+      }
+      if (width >= static_cast<int>(given.size())) {
+        EXPECT_TRUE(onOneLine(lines, given));
+      }
+    }
   }
 }
 
