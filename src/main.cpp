@@ -2,12 +2,14 @@
 #include <cstdio>
 #include <exception>
 
+#include "common/fatal_signals.h"
 #include "console/console_factory.h"
 #include "run/run_sequence.h"
 #include "run/standard_streams.h"
 
 int main() {
   pq35::prepareStandardStreams();
+  pq35::installFatalSignalHandlers();
   pq35::RunOutcome outcome;
   try {
     std::unique_ptr<pq35::Console> console = pq35::makeConsole();

@@ -48,25 +48,22 @@ ReadResult Console::readFormatted(const char* format, ...) {
 
 void Console::discardTypedLine() { input_.discardLine(); }
 
+bool isFunctionOrCursorScan(std::uint8_t scan) {
+  return (scan >= 59 && scan <= 68) || scan == 133 || scan == 134 ||
+         (scan >= 71 && scan <= 83 && scan != 74 && scan != 76 && scan != 78);
+}
+
 int Console::readKey() {
-  if (pendingScan_) {
-    std::uint8_t scan = *pendingScan_;
-    pendingScan_.reset();
-    return scan;
-  }
   present();
   std::optional<KeyPress> key = nextKey();
-  if (!key) {
-    return 0;
-  }
-  if (key->code == 0) {
-    pendingScan_ = key->scan;
-  }
-  return key->code;
+  // The scan code of a function or cursor key goes with it: a wait for a key takes a whole key,
+  // so the next wait never finds half of one already there.
+  return key ? key->code : 0;
 }
 
 // The line input: echoes typed characters at the cursor in the attribute the cells already
 // have, lets Backspace take back what was typed, and hands the line over, with its '\n', on Enter.
+// A full line takes no more characters, so no input, however long its lines, grows memory.
 std::optional<std::string> Console::readLine() {
   std::string line;
   std::vector<std::pair<int, int>> echoedAt;  // where each typed character stands
@@ -103,6 +100,10 @@ std::optional<std::string> Console::readLine() {
     // control keys do nothing in a line.
     bool tab = key->code == '\t';
     if (key->code < 32 && !tab) {
+      continue;
+    }
+    if (line.size() == MaxTypedLine) {
+      beep();
       continue;
     }
     echoedAt.emplace_back(screen_.cursorColumn(), screen_.cursorRow());

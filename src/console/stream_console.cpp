@@ -6,27 +6,39 @@
 #include <cerrno>
 
 #include "console/code_page_437.h"
+#include "console/input_wait.h"
 
 namespace pq35 {
 
 StreamConsole::StreamConsole(int inputDescriptor, std::FILE* output)
     : input_(inputDescriptor), output_(output) {}
 
+bool StreamConsole::fillBuffer(int waitMilliseconds) {
+  if (bufferNext_ < bufferUsed_) {
+    return true;
+  }
+  if (ended_) {
+    return false;
+  }
+  if (waitMilliseconds >= 0 && !waitForInput(input_, waitMilliseconds)) {
+    return false;  // nothing came in time; the input goes on all the same
+  }
+  ssize_t got = 0;
+  do {
+    got = ::read(input_, buffer_.data(), buffer_.size());
+  } while (got < 0 && errno == EINTR);
+  if (got <= 0) {
+    ended_ = true;  // end of input, or an input that cannot be read: no key comes any more
+    return false;
+  }
+  bufferUsed_ = static_cast<std::size_t>(got);
+  bufferNext_ = 0;
+  return true;
+}
+
 std::optional<KeyPress> StreamConsole::nextKey() {
-  if (bufferNext_ == bufferUsed_) {
-    if (ended_) {
-      return std::nullopt;
-    }
-    ssize_t got = 0;
-    do {
-      got = ::read(input_, buffer_.data(), buffer_.size());
-    } while (got < 0 && errno == EINTR);
-    if (got <= 0) {
-      ended_ = true;  // end of input, or an input that cannot be read: no key comes any more
-      return std::nullopt;
-    }
-    bufferUsed_ = static_cast<std::size_t>(got);
-    bufferNext_ = 0;
+  if (!fillBuffer(-1)) {
+    return std::nullopt;
   }
   auto byte = static_cast<std::uint8_t>(buffer_[bufferNext_++]);
   // A line feed in a piped input is the Enter key, and so is a carriage return; the line feed
@@ -36,7 +48,25 @@ std::optional<KeyPress> StreamConsole::nextKey() {
   if (lineFeedOfPair) {
     return nextKey();
   }
+  if (byte == 0) {
+    return KeyPress{0, takeScanCode()};
+  }
   return KeyPress{byte == '\n' ? KeyEnter : byte, 0};
+}
+
+// A function or cursor key is spelled as byte 0 and, right after it, its PC scan code, as the
+// PC keyboard gives it. A byte 0 followed by anything else is such a key on its own, and the
+// byte after it is the next key.
+std::uint8_t StreamConsole::takeScanCode() {
+  if (!fillBuffer(ScanCodeWaitMilliseconds)) {
+    return 0;
+  }
+  auto next = static_cast<std::uint8_t>(buffer_[bufferNext_]);
+  if (!isFunctionOrCursorScan(next)) {
+    return 0;
+  }
+  ++bufferNext_;
+  return next;
 }
 
 std::string StreamConsole::screenText(const Screen& screen) {

@@ -1,5 +1,6 @@
-// The console without a terminal: keys are the bytes of an input descriptor, and each screen is
-// written to an output stream as plain UTF-8 text, 25 lines with trailing blanks trimmed.
+// The console without a terminal: keys are the bytes of an input descriptor (a function or
+// cursor key is byte 0, then its scan code), and each screen is written to an output stream as
+// plain UTF-8 text, 25 lines with trailing blanks trimmed.
 #pragma once
 
 #include <array>
@@ -26,6 +27,15 @@ class StreamConsole : public Console {
 
  private:
   void writeScreen();
+  /// Makes sure an unread byte is in the buffer, reading more when it is used up: waits for
+  /// input as long as it takes, or with `waitMilliseconds` 0 or more at most that long. False
+  /// when no byte came (the input has ended, or nothing came in time).
+  bool fillBuffer(int waitMilliseconds);
+  /// After a byte 0: takes the scan code that follows it, if the next byte is one; else 0.
+  std::uint8_t takeScanCode();
+
+  /// How long a byte 0 waits for its scan code when the input has nothing more at hand yet.
+  static constexpr int ScanCodeWaitMilliseconds = 100;
 
   int input_;
   std::FILE* output_;

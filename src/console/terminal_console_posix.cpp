@@ -3,6 +3,7 @@
 #include <curses.h>
 #include <langinfo.h>
 #include <sys/ioctl.h>
+#include <termcap.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -10,11 +11,14 @@
 #include <cerrno>
 #include <clocale>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "common/fatal_signals.h"
 #include "console/code_page_437.h"
 #include "console/terminal_translation.h"
 
@@ -34,63 +38,19 @@ static_assert(CursesKeyDown == KEY_DOWN && CursesKeyUp == KEY_UP && CursesKeyLef
 // A short wait after Escape, so a lone Escape key does not feel slow.
 constexpr int EscapeDelayMilliseconds = 25;
 
-constexpr std::array<int, 4> RestoringSignals = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
-
-// What a signal handler needs to put the terminal back. A signal handler can reach nothing
-// else, so this one record is file-wide; it is filled before the handlers are installed and
-// only read by them.
-struct SignalRestore {
-  termios shellMode{};            // the terminal's settings before curses took it over
-  std::array<char, 256> reset{};  // leaves the alternate screen, shows the cursor, plain colours
-  std::size_t resetLength = 0;
-  std::array<struct sigaction, RestoringSignals.size()> previous{};
-  volatile std::sig_atomic_t active = 0;
-  struct sigaction previousResize {};      // curses' own SIGWINCH handler, still called
+// What the SIGWINCH handler shares with the drawing. A signal handler can reach nothing else,
+// so this one record is file-wide; it is filled before the handler is installed.
+struct ResizeWatch {
+  struct sigaction previous {};            // curses' own SIGWINCH handler, still called
   volatile std::sig_atomic_t resized = 0;  // the window changed size since the last look
 };
-SignalRestore signalRestore;
-
-void writeAll(const char* bytes, std::size_t length) {
-  while (length > 0) {
-    ssize_t written = ::write(STDOUT_FILENO, bytes, length);
-    if (written < 0 && errno == EINTR) {
-      continue;
-    }
-    if (written <= 0) {
-      return;
-    }
-    bytes += written;
-    length -= static_cast<std::size_t>(written);
-  }
-}
-
-// Only async-signal-safe calls in here. Ctrl-C ends the run with status 130 as a shell reports
-// it; any other signal ends it as the signal itself would.
-extern "C" void restoreTerminalAndEnd(int signalNumber) {
-  if (signalRestore.active) {
-    writeAll(signalRestore.reset.data(), signalRestore.resetLength);
-    ::tcsetattr(STDIN_FILENO, TCSANOW, &signalRestore.shellMode);
-  }
-  if (signalNumber == SIGINT) {
-    ::_exit(130);
-  }
-  struct sigaction fallback {};
-  fallback.sa_handler = SIG_DFL;
-  ::sigemptyset(&fallback.sa_mask);
-  ::sigaction(signalNumber, &fallback, nullptr);
-  sigset_t unblocked;
-  ::sigemptyset(&unblocked);
-  ::sigaddset(&unblocked, signalNumber);
-  ::sigprocmask(SIG_UNBLOCK, &unblocked, nullptr);
-  ::raise(signalNumber);
-  ::_exit(128 + signalNumber);
-}
+ResizeWatch resizeWatch;
 
 // Curses notices a new window size only while it reads a key; this lets the output notice it too.
 extern "C" void noteWindowResized(int signalNumber) {
-  signalRestore.resized = 1;
-  void (*previous)(int) = signalRestore.previousResize.sa_handler;
-  if ((signalRestore.previousResize.sa_flags & SA_SIGINFO) == 0 && previous != SIG_DFL &&
+  resizeWatch.resized = 1;
+  void (*previous)(int) = resizeWatch.previous.sa_handler;
+  if ((resizeWatch.previous.sa_flags & SA_SIGINFO) == 0 && previous != SIG_DFL &&
       previous != SIG_IGN && previous != nullptr) {
     previous(signalNumber);
   }
@@ -104,39 +64,24 @@ void appendCapability(std::string& text, const char* name) {
   }
 }
 
-// Curses' own handlers for SIGINT and SIGTERM are replaced, so these are installed after it.
+// From here on a signal that ends the run gives the terminal back first (the fatal signal
+// handlers themselves are installed at start-up), and a resize is noticed while no key is read.
 void installSignalHandlers() {
   std::string reset;
   for (const char* name : {"sgr0", "cnorm", "rmkx", "rmcup"}) {
     appendCapability(reset, name);
   }
-  signalRestore.resetLength = std::min(reset.size(), signalRestore.reset.size());
-  std::memcpy(signalRestore.reset.data(), reset.data(), signalRestore.resetLength);
-  signalRestore.active = 1;
-  struct sigaction handler {};
-  handler.sa_handler = restoreTerminalAndEnd;
-  ::sigemptyset(&handler.sa_mask);
-  for (std::size_t i = 0; i < RestoringSignals.size(); ++i) {
-    ::sigaction(RestoringSignals[i], &handler, &signalRestore.previous[i]);
-    // A signal ignored by whoever started us (nohup, say) stays ignored.
-    if (signalRestore.previous[i].sa_handler == SIG_IGN) {
-      ::sigaction(RestoringSignals[i], &signalRestore.previous[i], nullptr);
-    }
-  }
+  registerTerminalRestore(reset);
   struct sigaction resize {};
   resize.sa_handler = noteWindowResized;
-  resize.sa_flags =
-      signalRestore.previousResize.sa_flags & SA_RESTART;  // interrupt reads as curses does
+  resize.sa_flags = 0;  // no SA_RESTART: a wait for a key is interrupted, and curses looks again
   ::sigemptyset(&resize.sa_mask);
-  ::sigaction(SIGWINCH, &resize, &signalRestore.previousResize);
+  ::sigaction(SIGWINCH, &resize, &resizeWatch.previous);
 }
 
 void removeSignalHandlers() {
-  for (std::size_t i = 0; i < RestoringSignals.size(); ++i) {
-    ::sigaction(RestoringSignals[i], &signalRestore.previous[i], nullptr);
-  }
-  ::sigaction(SIGWINCH, &signalRestore.previousResize, nullptr);
-  signalRestore.active = 0;
+  ::sigaction(SIGWINCH, &resizeWatch.previous, nullptr);
+  unregisterTerminalRestore();
 }
 
 // Keys one at a time without echo, as the PC keyboard gives them.
@@ -191,6 +136,62 @@ const cchar_t* lineGraphic(std::uint8_t character) {
   }
 }
 
+// Whether the terminal curses was just set up for can move the cursor anywhere, which drawing
+// the screen needs.
+bool canPlaceCursor() {
+  char* move = ::tigetstr(const_cast<char*>("cup"));
+  return move != nullptr && move != reinterpret_cast<char*>(-1);
+}
+
+// Sets curses up for a terminal of this type. Nothing when no description of the type is
+// installed (`known` false) or the type cannot place the cursor; the terminal is then left
+// as it was.
+SCREEN* cursesFor(const char* type, bool& known) {
+  // Looked up first, since a newterm that fails to find the type leaves memory behind.
+  known = ::tgetent(nullptr, type) == 1;
+  if (!known) {
+    return nullptr;
+  }
+  SCREEN* screen = ::newterm(type, stdout, stdin);
+  if (screen != nullptr && !canPlaceCursor()) {
+    ::endwin();  // newterm already took the terminal's modes
+    ::delscreen(screen);
+    return nullptr;
+  }
+  return screen;
+}
+
+// Curses for the terminal type that TERM names or, when it names none that can draw the
+// screen, for the first fallback type installed, which one line on standard error names.
+// Nothing when no type can draw.
+SCREEN* startCurses() {
+  const char* term = std::getenv("TERM");
+  TerminalTypeFault fault = TerminalTypeFault::Unset;
+  if (term != nullptr && *term != '\0') {
+    bool known = false;
+    if (SCREEN* screen = cursesFor(term, known)) {
+      return screen;
+    }
+    fault = known ? TerminalTypeFault::CannotPlaceCursor : TerminalTypeFault::Unknown;
+  }
+  for (const char* fallback : FallbackTerminalTypes) {
+    bool known = false;
+    if (SCREEN* screen = cursesFor(fallback, known)) {
+      // Written in the shell's modes: curses' own add no carriage return to a line feed.
+      ::reset_shell_mode();
+      std::string note = fallbackTerminalNote(fault, term != nullptr ? term : "", fallback);
+      std::fprintf(stderr, "%s\n", note.c_str());
+      ::reset_prog_mode();
+      for (const KeySequence& key : emulatorKeySequences()) {
+        ::define_key(key.bytes, key.keyCode);
+      }
+      return screen;
+    }
+  }
+  std::fprintf(stderr, "%s\n", noTerminalTypeNote().c_str());
+  return nullptr;
+}
+
 }  // namespace
 
 struct TerminalConsole::Session {
@@ -203,10 +204,10 @@ struct TerminalConsole::Session {
 std::unique_ptr<TerminalConsole> TerminalConsole::open() {
   std::setlocale(LC_ALL, "");
   auto session = std::make_unique<Session>();
-  if (::tcgetattr(STDIN_FILENO, &signalRestore.shellMode) != 0) {
+  if (!saveTerminalModes()) {
     return nullptr;
   }
-  session->curses = ::newterm(nullptr, stdout, stdin);
+  session->curses = startCurses();
   if (session->curses == nullptr) {
     return nullptr;
   }
@@ -235,11 +236,13 @@ void TerminalConsole::restore() {
 
 void TerminalConsole::finish() { showModel(); }
 
+void TerminalConsole::dropTypeAhead() { ::flushinp(); }
+
 void TerminalConsole::beep() { ::beep(); }
 
 void TerminalConsole::present() {
   // During a long plan no key is read for a while, so a new window size is taken up here.
-  if (signalRestore.resized) {
+  if (resizeWatch.resized) {
     winsize size{};
     if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
       ::resize_term(size.ws_row, size.ws_col);
@@ -269,20 +272,26 @@ std::optional<KeyPress> TerminalConsole::nextKey() {
       ended_ = true;  // the terminal is gone or cannot be read
       return std::nullopt;
     }
-    if (key) {
+    // While the note asks for a larger window nothing of the screen can be seen, so a key
+    // typed then is no answer to it.
+    if (key && !tooSmall_) {
       return key;
     }
   }
 }
 
 void TerminalConsole::fitWindow() {
-  signalRestore.resized = 0;
+  resizeWatch.resized = 0;
   int rows = 0;
   int columns = 0;
   getmaxyx(stdscr, rows, columns);
   erase();
   redrawWhole_ = true;
+  bool wasTooSmall = tooSmall_;
   tooSmall_ = columns < ScreenColumns || rows < ScreenRows;
+  if (wasTooSmall && !tooSmall_) {
+    ::flushinp();  // keys typed while the note showed, not read yet, are no answers either
+  }
   if (tooSmall_) {
     showTooSmallNote(columns, rows);
   } else {

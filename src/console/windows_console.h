@@ -19,6 +19,8 @@ class WindowsConsole : public Console {
   /// Makes the user's screen buffer active again, with its size and the input mode it had.
   ~WindowsConsole() override;
 
+  /// Drops the keys typed ahead (a key held down included).
+  void dropTypeAhead() override;
   /// Shows the last state of the screen model.
   void finish() override;
 

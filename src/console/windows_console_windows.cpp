@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "common/fatal_signals.h"
+#include "common/fatal_signals_platform.h"
 #include "console/terminal_translation.h"
 #include "console/windows_console.h"
 #include "console/windows_console_translation.h"
@@ -23,68 +25,7 @@ static_assert(VirtualKeyPageUp == VK_PRIOR && VirtualKeyPageDown == VK_NEXT &&
 // buffer tells the program nothing, so it is watched.
 constexpr DWORD WindowCheckMilliseconds = 200;
 
-// Ctrl-C and Ctrl-Break end the run with the status a shell gives an interrupted program; a
-// closed window, a logoff or a shutdown as a hang-up would.
-constexpr UINT InterruptedStatus = 130;
-constexpr UINT HungUpStatus = 129;
-
-// What puts the user's console back. The console control handler runs on a thread of its own,
-// so this one record is file-wide and guarded by a lock; it is filled before the handler is
-// installed.
-struct ConsoleRestore {
-  SRWLOCK lock = SRWLOCK_INIT;
-  HANDLE input = INVALID_HANDLE_VALUE;
-  HANDLE userBuffer = INVALID_HANDLE_VALUE;  // the screen buffer that was active at start
-  DWORD userInputMode = 0;
-  CONSOLE_SCREEN_BUFFER_INFO userBufferInfo{};
-  bool active = false;  // the program's buffer is in use and the user's is to come back
-};
-ConsoleRestore consoleRestore;
-
 bool sameSize(COORD a, COORD b) { return a.X == b.X && a.Y == b.Y; }
-
-// Under the lock. Safe to run twice.
-void restoreUserConsoleLocked() {
-  if (!consoleRestore.active) {
-    return;
-  }
-  consoleRestore.active = false;
-  ::SetConsoleActiveScreenBuffer(consoleRestore.userBuffer);
-  ::SetConsoleMode(consoleRestore.input, consoleRestore.userInputMode);
-  // Another buffer's window may have resized the console; the user's buffer gets its size back.
-  CONSOLE_SCREEN_BUFFER_INFO now{};
-  const CONSOLE_SCREEN_BUFFER_INFO& before = consoleRestore.userBufferInfo;
-  if (::GetConsoleScreenBufferInfo(consoleRestore.userBuffer, &now) &&
-      !sameSize(now.dwSize, before.dwSize)) {
-    if (!::SetConsoleScreenBufferSize(consoleRestore.userBuffer, before.dwSize)) {
-      ::SetConsoleWindowInfo(consoleRestore.userBuffer, TRUE, &before.srWindow);
-      ::SetConsoleScreenBufferSize(consoleRestore.userBuffer, before.dwSize);
-    }
-    ::SetConsoleWindowInfo(consoleRestore.userBuffer, TRUE, &before.srWindow);
-  }
-}
-
-void restoreUserConsole() {
-  ::AcquireSRWLockExclusive(&consoleRestore.lock);
-  restoreUserConsoleLocked();
-  ::ReleaseSRWLockExclusive(&consoleRestore.lock);
-}
-
-// Runs on a thread of its own while the run goes on. The lock is kept, so the run cannot draw
-// over the user's buffer again before the process ends.
-BOOL WINAPI endOnConsoleEvent(DWORD event) {
-  ::AcquireSRWLockExclusive(&consoleRestore.lock);
-  restoreUserConsoleLocked();
-  bool interrupted = event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT;
-  ::TerminateProcess(::GetCurrentProcess(), interrupted ? InterruptedStatus : HungUpStatus);
-  return TRUE;
-}
-
-// A crash still gives the user's console back before the system reports it.
-LONG WINAPI restoreOnCrash(EXCEPTION_POINTERS*) {
-  restoreUserConsole();
-  return EXCEPTION_CONTINUE_SEARCH;
-}
 
 // Keys one at a time with no echo and no line editing by the console; Ctrl-C stays the
 // interrupt, and size changes of the buffer come as events.
@@ -137,6 +78,7 @@ void fitBufferToScreen(HANDLE buffer) {
 }  // namespace
 
 struct WindowsConsole::Session {
+  HANDLE input = INVALID_HANDLE_VALUE;
   HANDLE buffer = INVALID_HANDLE_VALUE;                         // the program's own screen buffer
   std::array<ConsoleCell, ScreenColumns * ScreenRows> drawn{};  // the cells as last written
   std::uint64_t drawnGeneration = 0;
@@ -150,31 +92,22 @@ struct WindowsConsole::Session {
 };
 
 std::unique_ptr<WindowsConsole> WindowsConsole::open() {
-  HANDLE input = ::GetStdHandle(STD_INPUT_HANDLE);
-  HANDLE output = ::GetStdHandle(STD_OUTPUT_HANDLE);
-  DWORD inputMode = 0;
+  // The console's input mode and active buffer as they are now: what a fatal end (Ctrl-C, a
+  // closed window, a crash) and the normal end both set back.
   DWORD outputMode = 0;
-  CONSOLE_SCREEN_BUFFER_INFO userInfo{};
-  if (!::GetConsoleMode(input, &inputMode) || !::GetConsoleMode(output, &outputMode) ||
-      !::GetConsoleScreenBufferInfo(output, &userInfo)) {
+  if (!::GetConsoleMode(::GetStdHandle(STD_OUTPUT_HANDLE), &outputMode) || !saveTerminalModes()) {
     return nullptr;
   }
   auto session = std::make_unique<Session>();
+  session->input = ::GetStdHandle(STD_INPUT_HANDLE);
   session->buffer = createRunBuffer();
   if (session->buffer == INVALID_HANDLE_VALUE) {
     return nullptr;
   }
-  ::AcquireSRWLockExclusive(&consoleRestore.lock);
-  consoleRestore.input = input;
-  consoleRestore.userBuffer = output;
-  consoleRestore.userInputMode = inputMode;
-  consoleRestore.userBufferInfo = userInfo;
-  consoleRestore.active = true;
-  ::SetConsoleMode(input, RunInputMode);
+  // No control sequences to write: setting the saved modes and buffer back is the whole restore.
+  registerTerminalRestore({});
+  ::SetConsoleMode(session->input, RunInputMode);
   ::SetConsoleActiveScreenBuffer(session->buffer);
-  ::ReleaseSRWLockExclusive(&consoleRestore.lock);
-  ::SetConsoleCtrlHandler(endOnConsoleEvent, TRUE);
-  ::SetUnhandledExceptionFilter(restoreOnCrash);
   std::unique_ptr<WindowsConsole> console(new WindowsConsole(std::move(session)));
   console->fitWindow();
   return console;
@@ -183,9 +116,14 @@ std::unique_ptr<WindowsConsole> WindowsConsole::open() {
 WindowsConsole::WindowsConsole(std::unique_ptr<Session> session) : session_(std::move(session)) {}
 
 WindowsConsole::~WindowsConsole() {
-  restoreUserConsole();
-  ::SetConsoleCtrlHandler(endOnConsoleEvent, FALSE);
+  unregisterTerminalRestore();
+  platform::restoreSavedTerminalModes();
   ::CloseHandle(session_->buffer);
+}
+
+void WindowsConsole::dropTypeAhead() {
+  ::FlushConsoleInputBuffer(session_->input);
+  session_->repeats = 0;
 }
 
 void WindowsConsole::finish() { showModel(); }
@@ -213,7 +151,7 @@ std::optional<KeyPress> WindowsConsole::nextKey() {
     return session_->repeatedKey;
   }
   while (true) {
-    DWORD waited = ::WaitForSingleObject(consoleRestore.input, WindowCheckMilliseconds);
+    DWORD waited = ::WaitForSingleObject(session_->input, WindowCheckMilliseconds);
     if (windowChanged()) {
       fitWindow();
     }
@@ -222,7 +160,7 @@ std::optional<KeyPress> WindowsConsole::nextKey() {
     }
     INPUT_RECORD record{};
     DWORD got = 0;
-    if (waited != WAIT_OBJECT_0 || !::ReadConsoleInputW(consoleRestore.input, &record, 1, &got)) {
+    if (waited != WAIT_OBJECT_0 || !::ReadConsoleInputW(session_->input, &record, 1, &got)) {
       session_->ended = true;  // the console is gone or cannot be read
       return std::nullopt;
     }

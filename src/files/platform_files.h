@@ -1,6 +1,4 @@
-// The little of the file system that the program's platform-free code needs beyond the standard
-// library: its own file names (code page 437 bytes) as the system spells them, and removing a
-// file by name.
+// The program's own file names, given as code page 437 bytes, as the system spells them.
 #pragma once
 
 #include <filesystem>
@@ -12,9 +10,5 @@ namespace pq35 {
 /// on Windows, whose names are Unicode, each byte is the Unicode character that code page 437
 /// shows for it (byte 255 is U+00A0, a no-break space).
 std::filesystem::path fileNameFromCp437(std::string_view bytes);
-
-/// Removes the file or symbolic link `path` (never what a link points to, never a directory).
-/// Returns whether it was removed.
-bool removeFile(const std::filesystem::path& path);
 
 }  // namespace pq35

@@ -1,5 +1,3 @@
-#include <windows.h>
-
 #include <string>
 
 #include "console/code_page_437.h"
@@ -14,20 +12,6 @@ std::filesystem::path fileNameFromCp437(std::string_view bytes) {
     name += static_cast<wchar_t>(cp437ToUnicode(static_cast<std::uint8_t>(byte)));
   }
   return std::filesystem::path(name);
-}
-
-bool removeFile(const std::filesystem::path& path) {
-  // A read-only file goes as well, as unlink removes it on Linux; a link's own attribute is
-  // cleared, never its target's.
-  DWORD attributes = ::GetFileAttributesW(path.c_str());
-  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-    return false;
-  }
-  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0 &&
-      (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
-    ::SetFileAttributesW(path.c_str(), attributes & ~DWORD{FILE_ATTRIBUTE_READONLY});
-  }
-  return ::DeleteFileW(path.c_str()) != 0;
 }
 
 }  // namespace pq35

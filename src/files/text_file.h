@@ -1,28 +1,38 @@
 // Text files written the DOS way, as the report and the manual are: every line feed written
-// becomes a carriage return and a line feed.
+// becomes a carriage return and a line feed, and each line reaches the file as soon as its line
+// end is written.
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "files/temporary_file.h"
 
 namespace pq35 {
 
 class TextFile {
  public:
-  /// Replaces `path` with a new, empty file: whatever stands under that name (a read-only file,
-  /// a symbolic link) is removed first, and the new file is created exclusively, without
-  /// following a link, so nothing planted under the name can redirect the writes. When the file
-  /// cannot be created the result is not open and says why.
+  /// A new text file that takes the place of `path` only once it is closed whole: it is written
+  /// under a temporary name beside `path` and renamed over it by `close`. Until then, and when
+  /// anything fails, whatever stands under `path` stays as it was; a link there is replaced
+  /// itself, never written through. When the temporary file cannot be made the result is not
+  /// open and says why.
   static TextFile replace(const std::filesystem::path& path);
+  /// A new text file under `path` itself, to be read back and then dropped: what an earlier run
+  /// left under the name is removed first, then the file is made exclusively. It is removed
+  /// when it goes (if its name still names it).
+  static TextFile temporary(const std::filesystem::path& path);
 
-  TextFile(TextFile&& other) noexcept;
-  TextFile& operator=(TextFile&& other) noexcept;
+  TextFile(TextFile&& other) noexcept = default;
+  TextFile& operator=(TextFile&& other) noexcept = default;
   TextFile(const TextFile&) = delete;
   TextFile& operator=(const TextFile&) = delete;
-  ~TextFile();
+  /// A file from `replace` that was not closed is removed; the earlier file stays.
+  ~TextFile() = default;
 
-  bool isOpen() const { return descriptor_ >= 0; }
+  bool isOpen() const { return file_.file().isOpen(); }
 
   /// Writes text, each '\n' as CR LF. Does nothing on a file that is not open or has failed.
   void write(std::string_view text);
@@ -31,8 +41,13 @@ class TextFile {
   /// Formats as printf does and writes the result.
   void print(const char* format, ...) __attribute__((format(printf, 2, 3)));
 
-  /// Writes out what is buffered and closes the file. Returns whether every byte since the file
-  /// was created reached it; closing twice is harmless.
+  /// Writes out what is buffered and reads the whole file back through the handle that made it
+  /// (never by its name). Nothing when the file is not open or a write has failed.
+  std::optional<std::string> readBack();
+
+  /// Writes out what is buffered and closes the file; a file from `replace` is then put in the
+  /// place of its target. Returns whether every byte since the file was made reached it (and,
+  /// from `replace`, the target now holds it); closing twice is harmless.
   bool close();
 
   /// Whether nothing has gone wrong so far.
@@ -42,13 +57,15 @@ class TextFile {
   const std::string& failure() const { return failure_; }
 
  private:
-  TextFile() = default;
+  TextFile(TemporaryFile file, std::filesystem::path target);
   void flush();
-  void fail(int error, const std::filesystem::path& path = {});
+  void fail(const std::string& reason);
 
-  int descriptor_ = -1;
-  std::string buffer_;
+  TemporaryFile file_;
+  std::filesystem::path target_;  // what the file replaces when closed; empty for a temporary one
+  std::string buffer_;            // the current line, not yet written
   std::string failure_;
+  bool closed_ = false;
 };
 
 }  // namespace pq35

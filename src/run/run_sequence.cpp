@@ -9,14 +9,14 @@
 namespace pq35 {
 
 RunOutcome runProgram(RunState& state) {
-  writeManualFile(state);
-  showTitleScreen(state);
-  if (enterJob(state) == JobEntryResult::NoStandardLength) {
+  writeManualFile(state.directory, state.descrambleCounter);
+  showTitleScreen(state.console, state.descrambleCounter);
+  if (enterJob(state.console, state.job) == JobEntryResult::NoStandardLength) {
     return {1, "pq35: input ended before a standard length was entered; nothing was planned"};
   }
   prepareJob(state.job);
   planAndReport(state);
-  return {showClosingScreen(state), {}};
+  return {showClosingScreen(state.console, state.reportFile), {}};
 }
 
 }  // namespace pq35

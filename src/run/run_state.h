@@ -8,14 +8,9 @@
 
 #include "console/console.h"
 #include "job/cut_job.h"
+#include "report/report_file.h"
 
 namespace pq35 {
-
-/// Whether the report file came out whole, and if not, why (a short reason for the user).
-struct ReportFileStatus {
-  bool written = false;
-  std::string failure;
-};
 
 struct RunState {
   explicit RunState(Console& runConsole, std::filesystem::path runDirectory = ".")

@@ -33,15 +33,14 @@ std::string reportFileMessage(const ReportFileStatus& status) {
   return text;
 }
 
-int showClosingScreen(RunState& state) {
-  Console& console = state.console;
+int showClosingScreen(Console& console, const ReportFileStatus& reportFile) {
   console.readKey();
   console.clearScreen();
   console.setTextAttribute(Cyan);
   console.consolePrint("\r\n\n\n");
   drawFrame(console, 11, 57, 8);  // sides in columns 12 and 70, rows 4 to 13
   printMessage(console, 7, Yellow, "Thank you, for using this program.");
-  printMessage(console, 9, LightCyan, reportFileMessage(state.reportFile));
+  printMessage(console, 9, LightCyan, reportFileMessage(reportFile));
   printMessage(console, 11, LightGreen, "Use command \"type pq35 > prn\" to print the file.");
   console.consolePrint("\r\n\n\n\n\n");
   return console.readKey();

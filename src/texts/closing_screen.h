@@ -4,7 +4,8 @@
 
 #include <string>
 
-#include "run/run_state.h"
+#include "console/console.h"
+#include "report/report_file.h"
 
 namespace pq35 {
 
@@ -15,6 +16,6 @@ std::string reportFileMessage(const ReportFileStatus& status);
 /// Waits for a key, draws the closing screen, waits for the last key and returns its code
 /// (0 to 255; 0 for a function or cursor key). Leaves LightGreen set and the cursor at column 1,
 /// row 16.
-int showClosingScreen(RunState& state);
+int showClosingScreen(Console& console, const ReportFileStatus& reportFile);
 
 }  // namespace pq35

@@ -1,9 +1,9 @@
 // The manual file: every run writes the user manual into pq-35.doc in its directory.
 #pragma once
 
+#include <cstdint>
+#include <filesystem>
 #include <string>
-
-#include "run/run_state.h"
 
 namespace pq35 {
 
@@ -11,11 +11,12 @@ namespace pq35 {
 inline const std::string ManualTempName{'\xff', '`', '~', '^', '\'', '\xff'};
 inline constexpr const char* ManualFileName = "pq-35.doc";
 
-/// Writes the manual to pq-35.doc in state.directory, replacing an earlier copy (a read-only one
-/// too), by way of the temporary file, which is gone afterwards. Shows nothing; no failure stops
-/// the run. When the temporary file cannot be written whole, no line goes anywhere else and
-/// pq-35.doc is left as it was; a pq-35.doc that cannot be written whole is removed rather than
-/// left cut short.
-void writeManualFile(RunState& state);
+/// Sets the descrambler's counter afresh and writes the manual to pq-35.doc in `directory`, by
+/// way of the temporary file: the manual is written to it and read back through the descriptor
+/// that made it, then written beside pq-35.doc under a temporary name and renamed over it once
+/// whole. Both temporary files are gone afterwards. An earlier pq-35.doc (a read-only one too)
+/// is replaced only by a whole manual: when anything fails it stays as it was. Shows nothing;
+/// no failure stops the run.
+void writeManualFile(const std::filesystem::path& directory, std::int32_t& descrambleCounter);
 
 }  // namespace pq35

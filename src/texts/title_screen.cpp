@@ -37,15 +37,14 @@ constexpr int TitleColumn = 8;
 
 }  // namespace
 
-void showTitleScreen(RunState& state) {
-  Console& console = state.console;
+void showTitleScreen(Console& console, std::int32_t& descrambleCounter) {
   console.clearScreen();
   console.setTextAttribute(Cyan);
   drawFrame(console, 2, 74, 23);  // sides in columns 3 and 78, rows 1 to 25
 
   StoredBlock title = storedTitleText();
   unsigned char* line = title.data();
-  state.descrambleCounter = DescrambleStart;
+  descrambleCounter = DescrambleStart;
   std::uint8_t colour = Cyan;
   for (const TitlePlace& place : TitlePlaces) {
     if (place.colour != colour) {
@@ -53,7 +52,7 @@ void showTitleScreen(RunState& state) {
       console.setTextAttribute(colour);
     }
     console.moveCursor(TitleColumn, place.row);
-    descrambleToConsole(console, line, state.descrambleCounter);
+    descrambleToConsole(console, line, descrambleCounter);
     line = nextStoredLine(line);
   }
   console.readKey();

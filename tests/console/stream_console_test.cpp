@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace pq35 {
 namespace {
@@ -21,14 +23,19 @@ class StreamConsoleTest : public ::testing::Test {
     output_ = open_memstream(&buffer_, &size_);
     console_ = std::make_unique<StreamConsole>(readEnd_, output_);
   }
-  void TearDown() override {
+  void TearDown() override { release(); }
+  // Closes the console, its input and its output, so that another input can be fed.
+  void release() {
     console_.reset();
     if (output_ != nullptr) {
       std::fclose(output_);
+      output_ = nullptr;
     }
     std::free(buffer_);
+    buffer_ = nullptr;
     if (readEnd_ >= 0) {
       ::close(readEnd_);
+      readEnd_ = -1;
     }
   }
   std::string written() {
@@ -51,6 +58,54 @@ TEST_F(StreamConsoleTest, KeysAreTheInputBytesWithLineEndsAsEnter) {
   EXPECT_EQ(console_->readKey(), 13);  // CR LF is one Enter
   EXPECT_EQ(console_->readKey(), 27);
   EXPECT_EQ(console_->readKey(), 0);  // input has ended: nothing waits
+}
+
+TEST_F(StreamConsoleTest, ByteZeroAndTheScanCodeAfterItAreOneKey) {
+  struct Case {
+    const char* name;
+    std::string input;
+    std::vector<int> keys;  // the codes of the reads until input ends
+  };
+  using namespace std::string_literals;
+  const Case cases[] = {
+      {"F1", "\0;a"s, {0, 'a'}},
+      {"F10, F11, F12", "\0D\0\x85\0\x86x"s, {0, 0, 0, 'x'}},
+      {"cursor keys", "\0H\0P\0K\0M\0G\0O\0I\0Q\0R\0S"s, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+      {"a digit after byte 0 is a key of its own", "\0"s + "10\n", {0, '1', '0', 13}},
+      {"so is a letter that is no scan code", "\0ka"s, {0, 'k', 'a'}},
+      {"the numeric keypad's 5 and the grey minus and plus are no scan codes",
+       "\0J\0L\0N"s,
+       {0, 'J', 0, 'L', 0, 'N'}},
+      {"byte 0 at the end of input", "a\0"s, {'a', 0}},
+      {"two bytes 0", "\0\0;"s, {0, 0}},
+      {"a line feed after byte 0 is Enter", "\0\n"s, {0, 13}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    release();
+    feed(c.input);
+    std::vector<int> keys;
+    for (std::size_t i = 0; i < c.keys.size(); ++i) {
+      keys.push_back(console_->readKey());
+    }
+    EXPECT_EQ(keys, c.keys);
+    EXPECT_EQ(console_->readKey(), 0);
+    EXPECT_EQ(console_->typedAhead(), "");
+  }
+}
+
+TEST_F(StreamConsoleTest, ByteZeroWaitsOnlyBrieflyForAScanCodeThatHasNotCome) {
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  ASSERT_EQ(::write(fds[1], "\0", 1), 1);
+  StreamConsole console(fds[0], stdout);
+  auto started = std::chrono::steady_clock::now();
+  EXPECT_EQ(console.readKey(), 0);  // the writer is still there, but sends nothing more
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
+  ASSERT_EQ(::write(fds[1], ";", 1), 1);
+  EXPECT_EQ(console.readKey(), ';');  // too late to be a scan code: a key of its own
+  ::close(fds[1]);
+  ::close(fds[0]);
 }
 
 TEST_F(StreamConsoleTest, LinesEndedByCarriageReturnAndLineFeedAreReadAsOneLineEach) {

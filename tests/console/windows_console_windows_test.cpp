@@ -160,10 +160,23 @@ TEST_F(WindowsConsoleTest, KeysFromInputRecordsAreThePcKeys) {
   ASSERT_TRUE(
       ::WriteConsoleInputW(input_, records, static_cast<DWORD>(std::size(records)), &written));
   ASSERT_EQ(written, std::size(records));
-  const int expected[] = {0, 59, 'A', 13, 27, 0, 83, 0x81};
+  // A function or cursor key is read whole, as 0.
+  const int expected[] = {0, 'A', 13, 27, 0, 0x81};
   for (int code : expected) {
     EXPECT_EQ(console->readKey(), code);
   }
+}
+
+TEST_F(WindowsConsoleTest, KeysTypedAheadAreDroppedWhenAScreenMustBeSeen) {
+  std::unique_ptr<WindowsConsole> console = WindowsConsole::open();
+  ASSERT_NE(console, nullptr);
+  const INPUT_RECORD typedAhead[] = {keyRecord(true, 'X', L'x'), keyRecord(true, VK_RETURN, L'\r')};
+  DWORD written = 0;
+  ASSERT_TRUE(::WriteConsoleInputW(input_, typedAhead, 2, &written));
+  console->dropTypeAhead();
+  const INPUT_RECORD typedLater = keyRecord(true, 'Z', L'z');
+  ASSERT_TRUE(::WriteConsoleInputW(input_, &typedLater, 1, &written));
+  EXPECT_EQ(console->readKey(), 'z');
 }
 
 }  // namespace

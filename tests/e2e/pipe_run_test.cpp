@@ -77,6 +77,33 @@ TEST(PipeRunTest, NumbersTypedAheadOnOneLineAreTakenByTheQuestionsInTurn) {
   EXPECT_EQ(readFileBytes(directory.path() / "pq35"), withCrLfLineEnds(typical.reportFile));
 }
 
+TEST(PipeRunTest, FunctionAndCursorKeysAreTakenWholeByEachWait) {
+  using namespace std::string_literals;
+  struct Case {
+    const char* name;
+    std::string input;
+    int status;
+  };
+  const Case cases[] = {
+      {"byte 0 alone at the title", "\0"s + "10\n0 0\nka", 'a'},
+      {"F1 at the title", "\0;"s + "10\n0 0\nka", 'a'},
+      {"F1 first on the closing screen", "x10\n0 0\n\0;a"s, 'a'},
+      {"cursor up at the title and on the closing screen", "\0H10\n0 0\n\0Hk"s, 'k'},
+      {"F1 as the last key", "x10\n0 0\nk\0;"s, 0},
+      {"Down as the last key", "x10\n0 0\nk\0P"s, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDirectory directory;
+    const ProgramRun run = runProgramWithInput(directory.path(), c.input, {});
+    EXPECT_EQ(run.exitStatus, c.status);
+    // Every wait took a key of its own: the dialog took the standard length 10, and the
+    // report was shown before the closing screen came.
+    EXPECT_NE(run.output.find("\nStandard length =    10\n"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("Thank you, for using this program."), std::string::npos);
+  }
+}
+
 TEST(PipeRunTest, LastByteOfTheInputIsTheExitStatusAndNoneLeftGivesZero) {
   struct Case {
     const char* name;

@@ -4,8 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "support/file_size_limit.h"
 #include "support/temp_directory.h"
@@ -51,18 +54,31 @@ TEST(TextFileTest, ReplacesAPlantedLinkInsteadOfWritingThroughIt) {
   EXPECT_EQ(readFileBytes(target), "keep me");
 }
 
-TEST(TextFileTest, SaysWhyAFileCannotBeCreated) {
+// The names in `directory`, sorted.
+std::vector<std::string> namesIn(const fs::path& directory) {
+  std::vector<std::string> names;
+  for (const fs::directory_entry& entry : fs::directory_iterator(directory)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST(TextFileTest, SaysWhyAFileCannotBeCreatedOrPutInPlace) {
   TempDirectory directory;
   fs::create_directory(directory.path() / "out");
   TextFile blocked = TextFile::replace(directory.path() / "out");
-  EXPECT_FALSE(blocked.isOpen());
-  blocked.write("nothing");  // harmless on a file that is not open
+  blocked.write("nothing\n");
   EXPECT_FALSE(blocked.close());
   EXPECT_EQ(blocked.failure(), "a directory is in the way");
+  EXPECT_TRUE(fs::is_directory(directory.path() / "out"));
+  EXPECT_EQ(namesIn(directory.path()), std::vector<std::string>{"out"});
 
   TextFile missing = TextFile::replace(directory.path() / "no-such-dir" / "out");
   EXPECT_FALSE(missing.isOpen());
-  EXPECT_FALSE(missing.failure().empty());
+  missing.write("nothing");  // harmless on a file that is not open
+  EXPECT_FALSE(missing.close());
+  EXPECT_EQ(missing.failure(), "no such file or directory");
 }
 
 TEST(TextFileTest, AFailedWriteIsReportedOnClose) {

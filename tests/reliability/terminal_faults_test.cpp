@@ -117,11 +117,11 @@ bool isComputing(pid_t process) {
   return nameEnd != std::string::npos && line.size() > nameEnd + 2 && line[nameEnd + 2] == 'R';
 }
 
-// Seven lengths just below 1000 in the longest bar, 99999 pieces each and no common divisor:
-// seconds of planning in a debug build.
+// Seven lengths near 6900 in a bar of about 2000000, some nearly used up: among the slowest
+// plans that a search of random jobs found, seconds of planning in a debug build.
 const std::string LongPlan =
-    "x2147483.5\r999.99 99999\r999.97 99999\r999.93 99999\r999.89 99999\r999.83 99999\r"
-    "999.79 99999\r999.71 99999\r";
+    "x1999995.5\r6881.31 54645\r6907.36 99999\r6942.72 99999\r6861.76 2647\r6669.17 99999\r"
+    "6727.79 99999\r6927.05 3\r";
 
 TEST_F(TerminalFaultsTest, SignalsDuringALongPlanEndTheRunPromptlyAndRestoreTheTerminal) {
   struct Case {

@@ -113,8 +113,10 @@ ProgramRun runProgram(const std::filesystem::path& directory, const std::string&
     }
     pollfd fds[3] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}, {in[1], POLLOUT, 0}};
     int count = in[1] >= 0 ? 3 : 2;
-    if (!outOpen) fds[0].fd = -1;
-    if (!errOpen) fds[1].fd = -1;
+    if (!outOpen)
+      fds[0].fd = -1;
+    if (!errOpen)
+      fds[1].fd = -1;
     if (::poll(fds, static_cast<nfds_t>(count), static_cast<int>(left.count())) < 0) {
       continue;
     }
@@ -152,6 +154,7 @@ ProgramRun runProgram(const std::filesystem::path& directory, const std::string&
       std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   run.cpuSeconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
                    static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+  run.maxResidentKilobytes = usage.ru_maxrss;
   run.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   return run;
 }

@@ -18,16 +18,16 @@ std::string frameRow(std::uint8_t left, char fill, std::uint8_t right) {
 
 struct ClosingRun {
   TestConsole console;
-  RunState state{console};
+  ReportFileStatus reportFile;
   int status = -1;
 
   explicit ClosingRun(ReportFileStatus report, KeyPress last = {KeyEnter, 0}) {
-    state.reportFile = std::move(report);
+    reportFile = std::move(report);
     console.setTextAttribute(White);
     console.consolePrint(" Total waste =       8 Units ( 26.667 Percent )");
     console.pressKey('x');
     console.pressKey(last);
-    status = showClosingScreen(state);
+    status = showClosingScreen(console, reportFile);
   }
 };
 
@@ -95,7 +95,7 @@ TEST(ClosingScreenTest, ReportThatWasNotWrittenIsSaidInTheSamePlaceAndWhy) {
     SCOPED_TRACE(c.name);
     ASSERT_LE(c.message.size(), 52u);  // column 18 to column 69
     ClosingRun run({false, c.failure});
-    EXPECT_EQ(reportFileMessage(run.state.reportFile), c.message);
+    EXPECT_EQ(reportFileMessage(run.reportFile), c.message);
     expectMessage(run.console, 9, LightCyan, c.message);
     EXPECT_EQ(run.console.text(9, 70, 70), std::string(1, static_cast<char>(BoxVertical)));
     expectMessage(run.console, 7, Yellow, "Thank you, for using this program.");

@@ -11,7 +11,6 @@
 
 #include "support/file_size_limit.h"
 #include "support/temp_directory.h"
-#include "support/test_console.h"
 #include "texts/plain_texts.h"
 
 namespace pq35::testing {
@@ -21,8 +20,7 @@ namespace fs = std::filesystem;
 
 struct ManualRun {
   TempDirectory directory;
-  TestConsole console;
-  RunState state{console, directory.path()};
+  std::int32_t descrambleCounter = 0;
 
   fs::path manual() const { return directory.path() / ManualFileName; }
   fs::path temporary() const { return directory.path() / ManualTempName; }
@@ -36,7 +34,7 @@ std::string expectedManual() { return withCrLf(plainTextLines("manual.txt")); }
 
 TEST(ManualFileTest, WritesTheManualAs625CrLfLinesAndRemovesTheTemporaryFile) {
   ManualRun run;
-  writeManualFile(run.state);
+  writeManualFile(run.directory.path(), run.descrambleCounter);
   const std::string bytes = readFileBytes(run.manual());
   EXPECT_EQ(bytes, expectedManual());
   std::size_t lineEnds = 0;
@@ -55,16 +53,6 @@ TEST(ManualFileTest, WritesTheManualAs625CrLfLinesAndRemovesTheTemporaryFile) {
 TEST(ManualFileTest, TemporaryNameIsTheSixOddBytes) {
   EXPECT_EQ(ManualTempName, std::string("\xff`~^'\xff"));
   EXPECT_EQ(ManualTempName.size(), 6u);
-}
-
-TEST(ManualFileTest, ShowsNothingOnTheScreen) {
-  ManualRun run;
-  const Screen before = run.console.screen();
-  writeManualFile(run.state);
-  EXPECT_TRUE(run.console.clearedScreens().empty());
-  for (int row = 1; row <= ScreenRows; ++row) {
-    EXPECT_EQ(run.console.text(row), rowText(before, row));
-  }
 }
 
 TEST(ManualFileTest, ReplacesReadOnlyLeftoversUnderEitherName) {
@@ -88,7 +76,7 @@ TEST(ManualFileTest, ReplacesReadOnlyLeftoversUnderEitherName) {
         fs::permissions(path, fs::perms::owner_read | fs::perms::group_read);
       }
     }
-    writeManualFile(run.state);
+    writeManualFile(run.directory.path(), run.descrambleCounter);
     EXPECT_EQ(readFileBytes(run.manual()), expectedManual());
     EXPECT_FALSE(fs::exists(fs::symlink_status(run.temporary())));
   }
@@ -100,7 +88,7 @@ TEST(ManualFileTest, LinkPlantedUnderTheTemporaryNameRedirectsNothing) {
   const fs::path target = elsewhere.path() / "precious";
   writeFile(target, "keep me\n");
   fs::create_symlink(target, run.temporary());
-  writeManualFile(run.state);
+  writeManualFile(run.directory.path(), run.descrambleCounter);
   EXPECT_EQ(readFileBytes(target), "keep me\n");
   EXPECT_EQ(readFileBytes(run.manual()), expectedManual());
   EXPECT_FALSE(fs::exists(fs::symlink_status(run.temporary())));
@@ -112,7 +100,7 @@ TEST(ManualFileTest, LinkPlantedUnderTheManualNameRedirectsNothing) {
   const fs::path target = elsewhere.path() / "precious";
   writeFile(target, "keep me\n");
   fs::create_symlink(target, run.manual());
-  writeManualFile(run.state);
+  writeManualFile(run.directory.path(), run.descrambleCounter);
   EXPECT_EQ(readFileBytes(target), "keep me\n");
   EXPECT_FALSE(fs::is_symlink(run.manual()));
   EXPECT_EQ(readFileBytes(run.manual()), expectedManual());
@@ -122,7 +110,7 @@ TEST(ManualFileTest, WritesNothingWhenTheTemporaryFileCannotBeCreated) {
   ManualRun run;
   fs::create_directory(run.temporary());
   writeFile(run.manual(), "manual of an earlier run\r\n");
-  writeManualFile(run.state);  // returns: the run goes on
+  writeManualFile(run.directory.path(), run.descrambleCounter);  // returns: the run goes on
   EXPECT_TRUE(fs::is_directory(run.temporary()));
   EXPECT_EQ(readFileBytes(run.manual()), "manual of an earlier run\r\n");
 }
@@ -130,7 +118,7 @@ TEST(ManualFileTest, WritesNothingWhenTheTemporaryFileCannotBeCreated) {
 TEST(ManualFileTest, DirectoryInTheWayOfTheManualLeavesNoTemporaryFileBehind) {
   ManualRun run;
   fs::create_directory(run.manual());
-  writeManualFile(run.state);
+  writeManualFile(run.directory.path(), run.descrambleCounter);
   EXPECT_TRUE(fs::is_directory(run.manual()));
   EXPECT_FALSE(fs::exists(fs::symlink_status(run.temporary())));
 }
@@ -141,7 +129,7 @@ TEST(ManualFileTest, ManualThatCannotBeWrittenWholeDoesNotReplaceTheOldOne) {
   {
     FileSizeLimit limit(4096);
     ASSERT_TRUE(limit.active());
-    writeManualFile(run.state);
+    writeManualFile(run.directory.path(), run.descrambleCounter);
   }
   EXPECT_EQ(readFileBytes(run.manual()), "manual of an earlier run\r\n");
   EXPECT_FALSE(fs::exists(fs::symlink_status(run.temporary())));
@@ -149,12 +137,12 @@ TEST(ManualFileTest, ManualThatCannotBeWrittenWholeDoesNotReplaceTheOldOne) {
 
 TEST(ManualFileTest, SetsTheCounterAfreshAndEveryRunWritesTheSameManual) {
   ManualRun run;
-  run.state.descrambleCounter = -77;
-  writeManualFile(run.state);
-  const std::int32_t after = run.state.descrambleCounter;
-  writeManualFile(run.state);
+  run.descrambleCounter = -77;
+  writeManualFile(run.directory.path(), run.descrambleCounter);
+  const std::int32_t after = run.descrambleCounter;
+  writeManualFile(run.directory.path(), run.descrambleCounter);
   EXPECT_EQ(readFileBytes(run.manual()), expectedManual());
-  EXPECT_EQ(run.state.descrambleCounter, after);
+  EXPECT_EQ(run.descrambleCounter, after);
 }
 
 }  // namespace

@@ -26,13 +26,13 @@ const char BottomRight = static_cast<char>(BoxBottomRight);
 
 struct TitleRun {
   TestConsole console;
-  RunState state{console};
+  std::int32_t descrambleCounter = 0;
 };
 
 TEST(TitleScreenTest, FrameFillsAllRowsWithoutScrolling) {
   TitleRun run;
   run.console.pressKey('x');
-  showTitleScreen(run.state);
+  showTitleScreen(run.console, run.descrambleCounter);
   const TestConsole& console = run.console;
   // Row 1 still holds the top of the frame: the bottom row ended with a carriage return only.
   EXPECT_EQ(console.text(1), frameRow(Top, Horizontal, TopRight));
@@ -63,7 +63,7 @@ TEST(TitleScreenTest, TitleLinesStandFromColumn8InTheirRowsAndColours) {
   const std::vector<std::string> plain = plainTextLines("title.txt");
   TitleRun run;
   run.console.pressKey('x');
-  showTitleScreen(run.state);
+  showTitleScreen(run.console, run.descrambleCounter);
   const TestConsole& console = run.console;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
@@ -87,7 +87,7 @@ TEST(TitleScreenTest, LeavesWhiteAndTheCursorBehindTheLastLineAfterOneKey) {
   TitleRun run;
   run.console.pressKey('q');
   run.console.pressKey('r');
-  showTitleScreen(run.state);
+  showTitleScreen(run.console, run.descrambleCounter);
   EXPECT_EQ(run.console.textAttribute(), White);
   EXPECT_EQ(run.console.screen().cursorRow(), 23);
   EXPECT_EQ(run.console.screen().cursorColumn(), 8 + 39);
@@ -99,22 +99,22 @@ TEST(TitleScreenTest, LeavesWhiteAndTheCursorBehindTheLastLineAfterOneKey) {
 TEST(TitleScreenTest, BlanksTakeTheColourCurrentBeforeTheScreen) {
   TitleRun run;
   run.console.setTextAttribute(LightGreen);
-  showTitleScreen(run.state);
+  showTitleScreen(run.console, run.descrambleCounter);
   EXPECT_EQ(run.console.attributeAt(79, 1), LightGreen);
   EXPECT_EQ(run.console.attributeAt(80, 25), LightGreen);
 }
 
 TEST(TitleScreenTest, CounterIsSetAfreshSoTheTitleComesOutTheSameAfterAnything) {
   TitleRun first;
-  showTitleScreen(first.state);
+  showTitleScreen(first.console, first.descrambleCounter);
   TitleRun second;
-  second.state.descrambleCounter = 12345;
-  showTitleScreen(second.state);
+  second.descrambleCounter = 12345;
+  showTitleScreen(second.console, second.descrambleCounter);
   for (int row = 1; row <= 25; ++row) {
     SCOPED_TRACE(row);
     EXPECT_EQ(second.console.text(row), first.console.text(row));
   }
-  EXPECT_EQ(second.state.descrambleCounter, first.state.descrambleCounter);
+  EXPECT_EQ(second.descrambleCounter, first.descrambleCounter);
 }
 
 }  // namespace
