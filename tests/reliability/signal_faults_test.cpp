@@ -1,0 +1,55 @@
+// The built program, started as a shell starts it, ended by each signal whose default action
+// ends a process while it plans a long job: the earlier report stays as it was and no temporary
+// file is left behind, and the process ends by that very signal (Ctrl-C's SIGINT with status 130).
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "reliability/run_screens.h"
+#include "reliability/signal_cases.h"
+#include "support/tmux_session.h"
+
+namespace pq35::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using std::chrono::milliseconds;
+
+class SignalDuringPlanTest : public ::testing::TestWithParam<FatalSignal> {};
+
+TEST_P(SignalDuringPlanTest, LeavesTheEarlierReportAndNoTemporaryFile) {
+  const FatalSignal& signal = GetParam();
+  TempDirectory directory;
+  std::ofstream(directory.path() / "pq35", std::ios::binary) << EarlierReport;
+  bool signalledWhilePlanning = false;
+  ProgramOptions options;
+  options.timeoutSeconds = 60;
+  options.whileRunning = [&](pid_t program) {
+    if (!waitUntil([&] { return reportIsUnderWay(directory.path()); }, std::chrono::seconds(20))) {
+      return;
+    }
+    std::this_thread::sleep_for(milliseconds(200));
+    signalledWhilePlanning = processState(program) == 'R' && reportIsUnderWay(directory.path());
+    ::kill(program, signal.number);
+  };
+  const auto started = std::chrono::steady_clock::now();
+  ProgramRun run = runProgram(directory.path(), longPlan("\n"), options);
+  ASSERT_TRUE(signalledWhilePlanning) << "the plan was not under way when signalled";
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20));
+  if (!sanitizerTakesOver(signal)) {
+    EXPECT_EQ(run.exitStatus, statusAfter(signal)) << run.errors;
+  }
+  EXPECT_EQ(readFileBytes(directory.path() / "pq35"), EarlierReport);
+  EXPECT_EQ(namesIn(directory.path()), (std::vector<std::string>{"pq-35.doc", "pq35"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryFatalSignal, SignalDuringPlanTest,
+                         ::testing::ValuesIn(fatalSignals()), fatalSignalName);
+
+}  // namespace
+}  // namespace pq35::testing
