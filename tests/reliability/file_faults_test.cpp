@@ -249,7 +249,7 @@ TEST_F(FileFaultsTest, MemoryRunningOutDuringThePlanKeepsTheEarlierReport) {
   options.memoryLimit = std::size_t{100} << 20;
   ProgramRun run = runProgram(directory_.path(), job, options);
   EXPECT_EQ(run.exitStatus, 70) << run.errors;
-  EXPECT_NE(run.errors.find("pq35: "), std::string::npos) << run.errors;
+  EXPECT_EQ(run.errors, "pq35: memory ran out; the run could not go on\n");
   EXPECT_EQ(readFileBytes(directory_.path() / "pq35"), EarlierReport);
   EXPECT_EQ(readFileBytes(directory_.path() / "pq-35.doc"), reference_.manual);
 }

@@ -48,6 +48,39 @@ TEST_P(SignalDuringPlanTest, LeavesTheEarlierReportAndNoTemporaryFile) {
   EXPECT_EQ(namesIn(directory.path()), (std::vector<std::string>{"pq-35.doc", "pq35"}));
 }
 
+// The temporary report while the plan runs: whole lines only, each written as it is found.
+TEST(ReportWhilePlanningTest, GrowsLineByLineBesideTheEarlierReportAndReplacesItWhenWhole) {
+  TempDirectory directory;
+  std::ofstream(directory.path() / "pq35", std::ios::binary) << EarlierReport;
+  std::string seen;
+  std::string earlierDuringPlan;
+  ProgramOptions options;
+  options.timeoutSeconds = 120;
+  options.whileRunning = [&](pid_t) {
+    // The table's header is written before the first search, which takes a while here.
+    waitUntil(
+        [&] {
+          for (const std::string& name : namesIn(directory.path())) {
+            if (name.rfind("pq35.tmp-", 0) == 0) {
+              seen = readFileBytes(directory.path() / name);
+            }
+          }
+          return seen.find(" Len. ") != std::string::npos;
+        },
+        std::chrono::seconds(20));
+    earlierDuringPlan = readFileBytes(directory.path() / "pq35");
+  };
+  ProgramRun run = runProgram(directory.path(), longPlan("\n"), options);
+  EXPECT_EQ(run.exitStatus, 0) << run.errors;  // the input ended: the closing keys read as 0
+  ASSERT_NE(seen.find(" Len. "), std::string::npos) << "no temporary report seen: " << seen;
+  EXPECT_EQ(seen.substr(seen.size() - 2), "\r\n") << "a line was cut: " << seen;
+  EXPECT_EQ(earlierDuringPlan, EarlierReport);
+  const std::string report = readFileBytes(directory.path() / "pq35");
+  EXPECT_EQ(report.substr(0, seen.size()), seen);
+  EXPECT_GT(report.size(), seen.size());
+  EXPECT_EQ(namesIn(directory.path()), (std::vector<std::string>{"pq-35.doc", "pq35"}));
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryFatalSignal, SignalDuringPlanTest,
                          ::testing::ValuesIn(fatalSignals()), fatalSignalName);
 
