@@ -5,6 +5,7 @@
 // Each job runs in its own child process, so that its peak memory is its own.
 //
 //   pq35_planner_bench [literal budget in seconds, default 90]
+//   pq35_planner_bench search SECONDS [SEED]   (the search of slowest_job_search.h)
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "planner/plan.h"
+#include "slowest_job_search.h"
 #include "support/literal_countdown.h"
 #include "support/prepared_job.h"
 
@@ -41,6 +43,13 @@ struct BenchJob {
 
 double secondsSince(Clock::time_point start) {
   return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// Seven lengths just below `near` units (0.01 to 0.37 below), 99999 pieces each.
+CutJob justBelowJob(float standard, float near) {
+  auto below = [near](float by) { return PieceEntry{near - by, pq35::MaxPieceCount}; };
+  return preparedJob(standard, {below(0.01f), below(0.03f), below(0.07f), below(0.13f),
+                                below(0.19f), below(0.29f), below(0.37f)});
 }
 
 std::vector<BenchJob> corpus() {
@@ -137,6 +146,14 @@ std::vector<BenchJob> corpus() {
                                                       {29.83f, 99999},
                                                       {29.71f, 99999},
                                                       {29.61f, 99999}})});
+  // Seven lengths just below N units, 99999 pieces each, on the two largest bars people type.
+  for (float standard : {2000000.0f, 2147483.5f}) {
+    for (int near : {21, 99, 700, 1000, 9000, 10000}) {
+      jobs.push_back({"bar " + std::string(standard < top ? "2000000" : "2147483.5") +
+                          ": 7 below " + std::to_string(near),
+                      justBelowJob(standard, static_cast<float>(near))});
+    }
+  }
   return jobs;
 }
 
@@ -238,6 +255,11 @@ double benchJob(const BenchJob& bench, double literalBudget) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc > 2 && std::string(argv[1]) == "search") {
+    unsigned long seed = (argc > 3) ? std::strtoul(argv[3], nullptr, 10) : 35;
+    pq35::bench::searchSlowestJob(std::atof(argv[2]), seed);
+    return 0;
+  }
   double budget = (argc > 1) ? std::atof(argv[1]) : 90.0;
   std::printf("%-28s %6s %11s %11s %11s %8s  %-16s %s\n", "job", "lines", "plan s", "per line s",
               "slowest s", "peak MiB", "literal", "literal/fast");

@@ -63,6 +63,7 @@ int Console::readKey() {
 
 // The line input: echoes typed characters at the cursor in the attribute the cells already
 // have, lets Backspace take back what was typed, and hands the line over, with its '\n', on Enter.
+// A full line takes no more characters, so no input, however long its lines, grows memory.
 std::optional<std::string> Console::readLine() {
   std::string line;
   std::vector<std::pair<int, int>> echoedAt;  // where each typed character stands
@@ -99,6 +100,10 @@ std::optional<std::string> Console::readLine() {
     // control keys do nothing in a line.
     bool tab = key->code == '\t';
     if (key->code < 32 && !tab) {
+      continue;
+    }
+    if (line.size() == MaxTypedLine) {
+      beep();
       continue;
     }
     echoedAt.emplace_back(screen_.cursorColumn(), screen_.cursorRow());

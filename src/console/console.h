@@ -2,6 +2,7 @@
 // printf-style output, a line input of our own for formatted reads, and single key reads.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -24,6 +25,9 @@ inline constexpr std::uint8_t KeyEnter = 13;
 inline constexpr std::uint8_t KeyEscape = 27;
 inline constexpr std::uint8_t KeyBackspace = 8;
 inline constexpr std::uint8_t KeyEndOfInput = 4;  ///< Ctrl-D: ends the line input on an empty line
+
+/// The most characters a typed line holds, as the PC's line input allowed; Enter ends it.
+inline constexpr std::size_t MaxTypedLine = 127;
 
 /// Whether `scan` is the PC scan code of a function or cursor key that the front ends give:
 /// F1-F10 59-68, F11 133, F12 134, Home 71, Up 72, PgUp 73, Left 75, Right 77, End 79, Down 80,
@@ -48,7 +52,8 @@ class Console {
   /// Formats as printf does and writes each byte at the cursor (see Screen::put); 7 beeps.
   void consolePrint(const char* format, ...) __attribute__((format(printf, 2, 3)));
   /// Reads numbers as scanf does (see FormattedInput::read) from the standard input stream,
-  /// which the line input fills a line at a time, echoing what is typed at the cursor.
+  /// which the line input fills a line at a time, echoing what is typed at the cursor. A line
+  /// holds at most MaxTypedLine characters: what is typed beyond is dropped with a beep.
   ReadResult readFormatted(const char* format, ...);
   /// Drops what is left unread of the line typed last.
   void discardTypedLine();
@@ -61,6 +66,10 @@ class Console {
 
   const Screen& screen() const { return screen_; }
   std::uint8_t textAttribute() const { return attribute_; }
+
+  /// Drops the keys typed ahead that no read has taken yet, as full-screen programs do before
+  /// a screen that must be seen. A front end whose input is a script (a pipe) keeps them.
+  virtual void dropTypeAhead() {}
 
   /// Called once at the end of the run, so a front end can show the last screen.
   virtual void finish() {}

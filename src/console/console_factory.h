@@ -7,7 +7,8 @@
 
 namespace pq35 {
 
-/// The terminal front end when standard input and output are terminals, else the stream one.
+/// The terminal front end when standard input and output are terminals, else the stream one
+/// (which a terminal gets too when no terminal type at all can draw the screen).
 std::unique_ptr<Console> makeConsole();
 
 }  // namespace pq35

@@ -139,6 +139,19 @@ std::optional<std::string> FormattedInput::scanWhole() {
   return item;
 }
 
+bool FormattedInput::numberEndsHere(const char* restOfFormat) {
+  std::optional<char> c = peek();
+  if (!c || isSpace(*c)) {
+    return true;
+  }
+  // The character that the format matches next, if it matches one at all ("%%" matches '%').
+  char literal = restOfFormat[0];
+  if (literal == '%') {
+    literal = restOfFormat[1] == '%' ? '%' : '\0';
+  }
+  return literal != '\0' && !isSpace(literal) && *c == literal;
+}
+
 ReadResult FormattedInput::read(const char* format, std::va_list values) {
   ReadResult result;
   for (const char* f = format; *f != '\0'; ++f) {
@@ -174,7 +187,7 @@ ReadResult FormattedInput::read(const char* format, std::va_list values) {
     }
     if (*f == 'f') {
       std::optional<std::string> item = scanReal();
-      if (!item) {
+      if (!item || !numberEndsHere(f + 1)) {
         return result;
       }
       if (isLong) {
@@ -184,7 +197,7 @@ ReadResult FormattedInput::read(const char* format, std::va_list values) {
       }
     } else {
       std::optional<std::string> item = scanWhole();
-      if (!item) {
+      if (!item || !numberEndsHere(f + 1)) {
         return result;
       }
       long long value = parseWhole(*item);

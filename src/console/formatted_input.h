@@ -27,7 +27,10 @@ class FormattedInput {
   /// other characters, which must match. Real numbers are decimal, with an optional exponent, or
   /// "inf", "infinity", "nan" in any case; whole numbers beyond the range of their destination
   /// are stored as the nearest value in range. The first character that a conversion cannot use
-  /// stays unread; characters that started a number that did not complete are used up.
+  /// stays unread; characters that started a number that did not complete are used up. A number
+  /// ends at white space, at the end of input, or at the character that the format matches next;
+  /// one glued to any other character ("12,5", "3.5.2", "4x") is not stored: its characters are
+  /// used up and the read stops at the character that follows it.
   ReadResult read(const char* format, std::va_list values);
 
   /// Drops the characters that are left of the line read last.
@@ -42,6 +45,8 @@ class FormattedInput {
   bool skipWhiteSpace();
   std::optional<std::string> scanReal();
   std::optional<std::string> scanWhole();
+  /// Whether the number just scanned may end before the next character (see read).
+  bool numberEndsHere(const char* restOfFormat);
 
   std::function<std::optional<std::string>()> nextLine_;
   std::string buffer_;

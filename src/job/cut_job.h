@@ -9,8 +9,10 @@ namespace pq35 {
 
 inline constexpr int MaxPieceTypes = 7;
 inline constexpr std::int32_t MaxPieceCount = 99999;
-/// Lengths pass through thousandths on their way to hundredths.
-inline constexpr float LengthScale = 1000.0f;
+/// The longest standard length taken. It stays where a conversion through a signed 32-bit count
+/// of thousandths put it; a typed value that reads as this same float (up to 2147483.62) is
+/// taken as it.
+inline constexpr float LargestLength = 2147483.5f;
 
 /// How a length is shown: without decimals, with two, or (an empty slot) not at all.
 enum class DisplayMode : std::int16_t { Whole = 0, TwoDecimals = 1, Empty = 2 };
@@ -56,9 +58,10 @@ struct Hundredths {
   DisplayMode display = DisplayMode::Whole;
 };
 
-/// Converts a positive length whose thousandths fit a signed 32-bit integer: the product with
-/// LengthScale is rounded once to single precision, truncated to thousandths, and the
-/// thousandths digit dropped. `display` is TwoDecimals when the result has a fraction.
+/// Converts a length to hundredths: the shortest decimal that reads back as the same float (the
+/// decimal the user typed, for every two-decimal value below 131072), truncated to hundredths.
+/// A larger float never gets fewer hundredths. `display` is TwoDecimals when the result has a
+/// fraction. Lengths below 0.01 and NaN give 0; lengths above LargestLength give its hundredths.
 Hundredths toHundredths(float length);
 
 /// Sorts the seven entries in place, longest first; equal lengths keep their typed order.

@@ -1,6 +1,6 @@
 #include "job/job_entry.h"
 
-#include <cmath>
+#include <algorithm>
 #include <optional>
 
 namespace pq35 {
@@ -10,26 +10,15 @@ namespace {
 constexpr int HintColumn = 42;
 constexpr int PieceColumn = 4;
 constexpr int FirstPieceRow = 5;  // slot i stands on row 4 + i
-
-// The first single-precision product with LengthScale that no longer fits a signed 32-bit
-// count of thousandths (2^31, exactly representable as a float).
-constexpr float ThousandthsLimit = 2147483648.0f;
+constexpr int RepeatedQuestionRow = 6;
 
 // What the read of one piece line gave.
 enum class PieceLine { Taken, Refused, EndsEntry };
 
-// Whether a positive length can be converted to hundredths and comes out as at least one
-// hundredth. Uses the same single-precision product as the conversion, so the two can never
-// disagree.
+// Whether a length lies in the range that preparation converts, and comes out as at least one
+// hundredth. Infinity lies above the range; NaN fails both comparisons.
 bool convertsToWholeHundredths(float length) {
-  if (!(length > 0.0f) || !std::isfinite(length)) {
-    return false;
-  }
-  float product = length * LengthScale;
-  if (!(product < ThousandthsLimit)) {
-    return false;
-  }
-  return toHundredths(length).hundredths > 0;
+  return length <= LargestLength && toHundredths(length).hundredths > 0;
 }
 
 void resetJobEntry(CutJob& job) {
@@ -49,15 +38,32 @@ void printHints(Console& console) {
   console.consolePrint("Enter \"0 0\" to finish\r\n\n");
 }
 
+// Blanks row 6, where every later asking of the standard length stands, and the rows below it
+// down to `lastRow` that a long refused answer ran on to, as a refused piece line is blanked:
+// the question never shows what it did not take. Leaves the cursor at column 1, row 5, where
+// the hints left it. The bottom row is never blanked, as that would scroll the screen.
+void blankRefusedAnswer(Console& console, int lastRow) {
+  for (int row = RepeatedQuestionRow; row <= std::min(lastRow, ScreenRows - 1); ++row) {
+    console.moveCursor(1, row);
+    console.consolePrint("%*s", ScreenColumns, "");
+  }
+  console.moveCursor(1, RepeatedQuestionRow - 1);
+}
+
 // Asks for the standard length until one is taken. Gives nothing if input ends first.
 std::optional<float> askStandardLength(Console& console) {
+  std::optional<int> answerEnd;  // the row on which the echo of the last refused answer ended
   while (true) {
+    if (answerEnd) {
+      blankRefusedAnswer(console, *answerEnd);
+    }
     console.consolePrint("\r\n   Standard length ? =  ");
     float typed = 0.0f;
     ReadResult read = console.readFormatted("%f", &typed);
     if (read.ended) {
       return std::nullopt;
     }
+    answerEnd = console.screen().cursorRow();
     printHints(console);
     if (read.stored == 0) {
       console.discardTypedLine();  // not a number: drop the line rather than read it again

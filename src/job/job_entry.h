@@ -14,7 +14,8 @@ enum class JobEntryResult {
 
 /// Runs the dialog on `console` and leaves what was typed in job.standardLength and its entries. A
 /// value outside its range, or one that preparation could not convert to at least one hundredth, is
-/// asked again without a message; text that is not a number drops the rest of its line. Taken
+/// asked again without a message, on a blanked row; text that is not a number, or a number glued
+/// to text that cannot follow it ("12,5", "4x"), drops the rest of its line. Taken
 /// piece types stand in slots 1, 2, ... in typed order, the other slots empty (length 1.0,
 /// count 0). The entry ends with "0 0", the seventh taken slot, or the end of input; input that
 /// ends before a standard length is taken gives NoStandardLength.

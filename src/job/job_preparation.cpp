@@ -1,17 +1,50 @@
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <string_view>
 #include <utility>
 
 #include "job/cut_job.h"
 
 namespace pq35 {
 
+namespace {
+
+// The hundredths of a decimal text as std::to_chars writes it in fixed notation ("16.05",
+// "0.015", "7"): its whole part and the first two digits behind the point, the rest dropped.
+std::int64_t truncatedHundredths(std::string_view text) {
+  std::int64_t hundredths = 0;
+  std::size_t at = 0;
+  for (; at < text.size() && text[at] != '.'; ++at) {
+    hundredths = hundredths * 10 + (text[at] - '0');
+  }
+  for (int place = 0; place < 2; ++place) {
+    ++at;
+    hundredths = hundredths * 10 + (at < text.size() ? text[at] - '0' : 0);
+  }
+  return hundredths;
+}
+
+}  // namespace
+
 Hundredths toHundredths(float length) {
-  float product = length * LengthScale;  // rounded once to single precision
-  auto thousandths = static_cast<std::int32_t>(product);
-  thousandths -= thousandths % 10;
+  // Below the smallest length the test of NaN and of non-positive values is the same one.
+  if (!(length > 0.0f)) {
+    return Hundredths{};
+  }
+  length = std::min(length, LargestLength);
+  // The shortest decimal that reads back as this float, never in exponent form. It is the
+  // typed decimal whenever that can be told apart from its neighbours, and it keeps the order
+  // of floats, so truncating it can neither lose a typed hundredth nor reverse two lengths.
+  std::array<char, 64> text{};
+  std::to_chars_result written =
+      std::to_chars(text.data(), text.data() + text.size(), length, std::chars_format::fixed);
+  std::string_view decimal(text.data(), static_cast<std::size_t>(written.ptr - text.data()));
+  std::int64_t hundredths = truncatedHundredths(decimal);
   Hundredths result;
-  result.hundredths = thousandths / 10;
-  result.rounded = static_cast<float>(thousandths) / LengthScale;
-  result.display = (thousandths % 1000 > 0) ? DisplayMode::TwoDecimals : DisplayMode::Whole;
+  result.hundredths = static_cast<std::int32_t>(hundredths);
+  result.rounded = static_cast<float>(static_cast<double>(hundredths) / 100.0);
+  result.display = (hundredths % 100 > 0) ? DisplayMode::TwoDecimals : DisplayMode::Whole;
   return result;
 }
 

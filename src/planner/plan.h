@@ -54,10 +54,15 @@ struct PlanTotals {
 using PlanLineReceiver = std::function<void(const CutJob&, const PlanLine&)>;
 
 /// Buffers the pattern search reuses from one plan line to the next: the sets of sums that the
-/// slots from each slot on can reach. They grow to the largest line's need and are never shrunk,
-/// so a whole plan allocates only while its first large search runs.
+/// slots from each slot on can reach, or the shortest sums of their residue classes. They grow to
+/// the largest line's need and are never shrunk, so a whole plan allocates only while its first
+/// large search runs.
 struct SearchWorkspace {
   std::array<std::vector<std::uint64_t>, MaxPieceTypes> reachable;
+  /// The shortest sum of each residue class modulo one length, one table per kind of length.
+  std::vector<std::uint32_t> residues;
+  std::vector<std::int32_t> window;  ///< the sliding minimum along one cycle of classes
+  std::vector<std::uint32_t> lap;    ///< the classes of that cycle before they are replaced
 };
 
 /// The bounds of the seven slots for the counts still to plan.

@@ -4,6 +4,24 @@
 
 namespace pq35 {
 
+std::string hundredthsText(int width, int decimals, std::int64_t hundredths) {
+  const bool negative = hundredths < 0;
+  const std::uint64_t magnitude = negative ? 0 - static_cast<std::uint64_t>(hundredths)
+                                           : static_cast<std::uint64_t>(hundredths);
+  std::uint64_t units = magnitude / 100;
+  const std::uint64_t fraction = magnitude % 100;
+  std::string digits;
+  if (decimals == 0) {
+    if (fraction > 50 || (fraction == 50 && units % 2 == 1)) {
+      ++units;
+    }
+    digits = std::to_string(units);
+  } else {
+    digits = std::to_string(units) + (fraction < 10 ? ".0" : ".") + std::to_string(fraction);
+  }
+  return printfText("%*s", width, ((negative ? "-" : "") + digits).c_str());
+}
+
 std::string countCell(DisplayMode display, std::int32_t count) {
   switch (display) {
   case DisplayMode::Whole:
@@ -16,12 +34,12 @@ std::string countCell(DisplayMode display, std::int32_t count) {
   return {};
 }
 
-std::string lengthCell(DisplayMode display, float length) {
+std::string lengthCell(DisplayMode display, std::int64_t hundredths) {
   switch (display) {
   case DisplayMode::Whole:
-    return printfText("%5.0f", static_cast<double>(length));
+    return hundredthsText(5, 0, hundredths);
   case DisplayMode::TwoDecimals:
-    return printfText("%7.2f", static_cast<double>(length));
+    return hundredthsText(7, 2, hundredths);
   case DisplayMode::Empty:
     break;
   }
@@ -48,14 +66,14 @@ std::string lineWasteCell(int withDecimals, const PlanLine& line) {
   if (waste == 0) {
     return "        0";
   }
-  return printfText("%9.2f", static_cast<double>(waste) * 0.01);
+  return hundredthsText(9, 2, waste);
 }
 
 std::string totalWasteCell(int withDecimals, std::int64_t totalWaste) {
   if (withDecimals == 0) {
     return printfText("%7lld", static_cast<long long>(totalWaste / 100));
   }
-  return printfText("%9.2f", static_cast<double>(totalWaste) * 0.01);
+  return hundredthsText(9, 2, totalWaste);
 }
 
 std::string blankCells(int whole, int withDecimals) {
@@ -82,7 +100,7 @@ std::string countCells(const CutJob& job) {
 std::string lengthCells(const CutJob& job) {
   std::string cells;
   for (const PieceType& piece : job.pieces) {
-    cells += lengthCell(piece.display, piece.length);
+    cells += lengthCell(piece.display, piece.lengthHundredths);
   }
   return cells;
 }
@@ -112,8 +130,8 @@ std::string totalBarsLine(const CutJob& job, const PlanTotals& totals) {
     return printfText(" Total bars  = %7lld   ( %12lld Units )", bars,
                       static_cast<long long>(totals.totalLength / 100));
   }
-  return printfText(" Total bars  =%7lld    ( %14.2f Units )", bars,
-                    static_cast<double>(totals.totalLength) * 0.01);
+  return printfText(" Total bars  =%7lld    ( %s Units )", bars,
+                    hundredthsText(14, 2, totals.totalLength).c_str());
 }
 
 std::string totalWasteLine(const CutJob& job, const PlanTotals& totals) {
@@ -122,8 +140,8 @@ std::string totalWasteLine(const CutJob& job, const PlanTotals& totals) {
     return printfText(" Total waste = %7lld Units ( %6.3f Percent )",
                       static_cast<long long>(totals.totalWaste / 100), percent);
   }
-  return printfText(" Total waste = %9.2f Units ( %6.3f Percent )",
-                    static_cast<double>(totals.totalWaste) * 0.01, percent);
+  return printfText(" Total waste = %s Units ( %6.3f Percent )",
+                    hundredthsText(9, 2, totals.totalWaste).c_str(), percent);
 }
 
 }  // namespace pq35

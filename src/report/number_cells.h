@@ -10,11 +10,18 @@
 
 namespace pq35 {
 
+/// The exact value of a length held in hundredths, as printf's "%<width>.0f" (`decimals` 0) or
+/// "%<width>.2f" (`decimals` 2) writes it: right-aligned in at least `width` characters, and
+/// for no decimals rounded half to even. Made from the integer, so a shown length is always the
+/// length that was planned, however long.
+std::string hundredthsText(int width, int decimals, std::int64_t hundredths);
+
 /// A piece count in the column of its slot: "%5ld" (Whole), "  %5ld" (TwoDecimals), or nothing
 /// (Empty).
 std::string countCell(DisplayMode display, std::int32_t count);
-/// A piece length: "%5.0f" (Whole), "%7.2f" (TwoDecimals), or nothing (Empty).
-std::string lengthCell(DisplayMode display, float length);
+/// A length given in hundredths as "%5.0f" (Whole) or "%7.2f" (TwoDecimals) writes its value,
+/// or nothing (Empty). Also the cell of the standard length on the screen and in the file.
+std::string lengthCell(DisplayMode display, std::int64_t hundredths);
 /// The pieces of one slot in a pattern; none (or fewer) shows a lone "." at the cell's right.
 std::string patternCell(DisplayMode display, std::int32_t pieces);
 /// The waste of a whole plan line: truncated whole units when `withDecimals` is 0, else two

@@ -18,30 +18,31 @@ TextFile openReportFile(const std::filesystem::path& path) {
   return file;
 }
 
-void statementLine(TextFile& file, int slot, std::int32_t count, float length,
+void statementLine(TextFile& file, int slot, std::int32_t count, std::int32_t hundredths,
                    DisplayMode display) {
   if (display == DisplayMode::Empty) {
     return;
   }
   file.write(slot == 1 ? "   It is required to cut   " : std::string(27, ' '));
-  const char* format = display == DisplayMode::Whole ? "%5ld  No. of  %5.0f     Unit lengths,\n"
-                                                     : "%5ld  No. of  %8.2f  Unit lengths,\n";
-  file.print(format, static_cast<long>(count), static_cast<double>(length));
+  const bool whole = display == DisplayMode::Whole;
+  file.print(whole ? "%5ld  No. of  %s     Unit lengths,\n" : "%5ld  No. of  %s  Unit lengths,\n",
+             static_cast<long>(count),
+             hundredthsText(whole ? 5 : 8, whole ? 0 : 2, hundredths).c_str());
 }
 
 void writeReportHeader(TextFile& file, const CutJob& job) {
   const bool decimals = job.standardDisplay == DisplayMode::TwoDecimals;
-  const auto standard = static_cast<double>(job.standardLength);
-  file.print(decimals ? "  Length of the standard bars available  = %7.2f  Units.\n\n"
-                      : "  Length of the standard bars available  =%5.0f     Units.\n\n",
-             standard);
+  const std::string standard = lengthCell(job.standardDisplay, job.standardHundredths);
+  file.write(decimals
+                 ? "  Length of the standard bars available  = " + standard + "  Units.\n\n"
+                 : "  Length of the standard bars available  =" + standard + "     Units.\n\n");
   for (int slot = 1; slot <= MaxPieceTypes; ++slot) {
     const PieceType& piece = job.piece(slot);
-    statementLine(file, slot, piece.count, piece.length, piece.display);
+    statementLine(file, slot, piece.count, piece.lengthHundredths, piece.display);
   }
   file.write("\n" + std::string(44, ' ') + "with a MINIMUM waste.\n\n\n");
   file.write(SolutionBanner + "\n\n\n");
-  file.print(decimals ? " Standard length =%7.2f\n\n" : " Standard length =%5.0f\n\n", standard);
+  file.write(" Standard length =" + standard + "\n\n");
   file.write(" No.    " + countCells(job));
   file.write("\n\n Len.   " + lengthCells(job));
   file.write(wasteHeading(job.typesWithDecimals) + "\n");

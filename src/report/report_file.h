@@ -27,9 +27,10 @@ inline constexpr const char* ReportFileName = "pq35";
 TextFile openReportFile(const std::filesystem::path& path);
 /// The problem statement, the SOLUTION banner and the header of the plan table.
 void writeReportHeader(TextFile& file, const CutJob& job);
-/// One statement line of slot 1 to 7 (nothing for an Empty display); only slot 1 carries the
-/// leading words.
-void statementLine(TextFile& file, int slot, std::int32_t count, float length, DisplayMode display);
+/// One statement line of slot 1 to 7 with its length in hundredths (nothing for an Empty
+/// display); only slot 1 carries the leading words.
+void statementLine(TextFile& file, int slot, std::int32_t count, std::int32_t hundredths,
+                   DisplayMode display);
 /// One row of the plan table.
 void writePlanLine(TextFile& file, const CutJob& job, const PlanLine& line);
 /// The rule, the totals row, the bars line, the waste line and two empty lines.

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "common/printf_text.h"
 #include "console/screen.h"
 #include "report/number_cells.h"
 
@@ -19,9 +18,7 @@ void show(Console& console, std::uint8_t attribute, const std::string& text) {
 void showReportHeader(Console& console, const CutJob& job) {
   const int decimals = job.typesWithDecimals;
   show(console, LightGreen, "Standard length =");
-  const char* lengthFormat =
-      job.standardDisplay == DisplayMode::TwoDecimals ? " %7.2f\r\n" : " %5.0f\r\n";
-  show(console, Yellow, printfText(lengthFormat, static_cast<double>(job.standardLength)));
+  show(console, Yellow, " " + lengthCell(job.standardDisplay, job.standardHundredths) + "\r\n");
   show(console, LightCyan, " No.    " + countCells(job));
   show(console, Yellow, "\r\n Len.   " + lengthCells(job));
   show(console, White, wasteHeading(decimals) + "\r\n");

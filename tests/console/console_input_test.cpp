@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "support/test_console.h"
 
@@ -90,6 +92,54 @@ TEST(ConsoleLineInputTest, EndOfInputKeyOnAnEmptyLineEndsTheInput) {
   EXPECT_EQ(value, 5.0f);
 }
 
+TEST(ConsoleLineInputTest, ALineHoldsAtMost127CharactersAndWhatIsTypedBeyondIsDroppedWithABeep) {
+  const std::string full(MaxTypedLine, 'a');
+  struct Case {
+    const char* name;
+    std::vector<KeyPress> keys;  // Enter follows
+    std::string line;            // the line handed to the reads
+    int beeps;
+  };
+  auto keysOf = [](const std::string& text) {
+    std::vector<KeyPress> keys;
+    for (char c : text) {
+      keys.push_back(KeyPress{static_cast<std::uint8_t>(c), 0});
+    }
+    return keys;
+  };
+  auto joined = [](std::vector<KeyPress> first, const std::vector<KeyPress>& second) {
+    first.insert(first.end(), second.begin(), second.end());
+    return first;
+  };
+  const Case cases[] = {
+      {"126 characters", keysOf(full.substr(1)), full.substr(1), 0},
+      {"127 characters", keysOf(full), full, 0},
+      {"130 characters", keysOf(full + "bcd"), full, 3},
+      {"64 KB", keysOf(full + std::string(1 << 16, 'b')), full, 1 << 16},
+      {"Backspace makes room again",
+       joined(keysOf(full + "b"), {KeyPress{KeyBackspace, 0}, {'c', 0}}), full.substr(1) + "c", 1},
+      {"keys that type nothing are not counted", joined(keysOf(full), {{0, 59}, {1, 0}}), full, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestConsole console;
+    for (const KeyPress& key : c.keys) {
+      console.pressKey(key);
+    }
+    console.pressKey(KeyEnter);
+    float value = 0;
+    EXPECT_EQ(console.readFormatted("%f", &value).stored, 0);
+    EXPECT_EQ(console.typedAhead(), c.line + "\n");
+    EXPECT_EQ(console.beeps(), c.beeps);
+    EXPECT_TRUE(console.scriptUsedUp());
+    // Only what the line holds is echoed: 80 characters on row 1, the rest on row 2.
+    EXPECT_EQ(console.text(1), c.line.substr(0, 80));
+    EXPECT_EQ(console.text(2, 1, static_cast<int>(c.line.size()) - 80), c.line.substr(80));
+    EXPECT_EQ(console.text(2, static_cast<int>(c.line.size()) - 79),
+              std::string(ScreenColumns - (c.line.size() - 80), ' '));
+  }
+}
+
 struct ReadCase {
   const char* name;
   const char* typed;  // the whole input; '\n' is Enter
@@ -108,8 +158,13 @@ TEST(ConsoleFormattedReadTest, ReadsARealAndAWholeNumberAsScanfDoes) {
       {"numbers typed ahead stay", "1 2 3 4\n", 2, false, 1.0f, 2, " 3 4\n"},
       {"a letter stops the real", "x 4\n", 0, false, -1.0f, -1, "x 4\n"},
       {"a letter stops the whole number", "2 x\n", 1, false, 2.0f, -1, "x\n"},
-      {"the real ends at the first unusable character", "2.5.5 3\n", 1, false, 2.5f, -1, ".5 3\n"},
-      {"a whole number ends at a point", "2 3.5\n", 2, false, 2.0f, 3, ".5\n"},
+      {"a real glued to a second point is not stored", "2.5.5 3\n", 0, false, -1.0f, -1, ".5 3\n"},
+      {"a whole number glued to a point is not stored", "2 3.5\n", 1, false, 2.0f, -1, ".5\n"},
+      {"a comma glued to a real", "12,5 3\n", 0, false, -1.0f, -1, ",5 3\n"},
+      {"a semicolon glued to a real", "12;5 3\n", 0, false, -1.0f, -1, ";5 3\n"},
+      {"a letter glued to a whole number", "2 4x\n", 1, false, 2.0f, -1, "x\n"},
+      {"a word glued to infinity", "infx 4\n", 0, false, -1.0f, -1, "x 4\n"},
+      {"a tab ends a number", "2\t4\t\n", 2, false, 2.0f, 4, "\t\n"},
       {"exponent", "1e2 1\n", 2, false, 100.0f, 1, "\n"},
       {"incomplete exponent is used up and fails", "1e+x 1\n", 0, false, -1.0f, -1, "x 1\n"},
       {"a lone sign fails", "- 1\n", 0, false, -1.0f, -1, " 1\n"},
@@ -135,6 +190,20 @@ TEST(ConsoleFormattedReadTest, ReadsARealAndAWholeNumberAsScanfDoes) {
     EXPECT_EQ(console.typedAhead(), c.left);
     EXPECT_TRUE(console.scriptUsedUp());
   }
+}
+
+TEST(ConsoleFormattedReadTest, ANumberMayEndAtTheCharacterTheFormatMatchesNext) {
+  TestConsole console;
+  console.typeLine("1.5,2 3%");
+  float a = 0;
+  float b = 0;
+  int c = 0;
+  ReadResult read = console.readFormatted("%f,%f %d%%", &a, &b, &c);
+  EXPECT_EQ(read.stored, 3);
+  EXPECT_EQ(a, 1.5f);
+  EXPECT_EQ(b, 2.0f);
+  EXPECT_EQ(c, 3);
+  EXPECT_EQ(console.typedAhead(), "\n");
 }
 
 TEST(ConsoleFormattedReadTest, InfinityAndNanAreReadAsReals) {

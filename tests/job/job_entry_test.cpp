@@ -94,6 +94,15 @@ TEST(JobEntryTest, TakesValuesWithinTheirRangesAndEndsAsTheInputSays) {
        JobEntryResult::Taken, 10.0f, taken({{2.0f, 3}})},
       {"an incomplete number drops its line", "1e\n10\n2.5e+ 1\n5 1\n0 0\n", JobEntryResult::Taken,
        10.0f, taken({{5.0f, 1}})},
+      {"a comma in a standard length makes its line unreadable", "12,5\n10\n0 0\n",
+       JobEntryResult::Taken, 10.0f, none},
+      {"numbers glued to text that cannot follow them drop their line",
+       "10\n3.5.2 4\n4x 2\n12;5 1\n3 4x\n2,5 1\n2 3\n0 0\n", JobEntryResult::Taken, 10.0f,
+       taken({{2.0f, 3}})},
+      {"a glued line drops what was typed ahead on it", "10 3,5 4 2 5\n6 1\n0 0\n",
+       JobEntryResult::Taken, 10.0f, taken({{6.0f, 1}})},
+      {"numbers separated by tabs and blanks are typed ahead as before", "10\t3 4\t 2 5  0 0\n",
+       JobEntryResult::Taken, 10.0f, taken({{3.0f, 4}, {2.0f, 5}})},
       {"infinity and nan are refused", "inf\nnan\n-inf\n10\ninf 1\nnan 1\n1 nan\n3 1\n0 0\n",
        JobEntryResult::Taken, 10.0f, taken({{3.0f, 1}})},
       {"pieces below one hundredth are refused, 0.01 is taken",
@@ -102,7 +111,7 @@ TEST(JobEntryTest, TakesValuesWithinTheirRangesAndEndsAsTheInputSays) {
        taken({{0.5f, 3}})},
       {"a standard length below one hundredth is refused", "0.005\n0.01\n0 0\n",
        JobEntryResult::Taken, 0.01f, none},
-      {"a standard length too large for thousandths is refused",
+      {"a standard length above the largest is refused",
        "2147483.75\n1e10\n2147483.5\n2147483.5 1\n0 0\n", JobEntryResult::Taken, 2147483.5f,
        taken({{2147483.5f, 1}})},
       {"a piece type that fits far more than 32767 times is taken", "400\n0.01 99999\n0 0\n",
@@ -166,6 +175,30 @@ TEST(JobEntryTest, LaterAskingsAreYellowOnRowSixAndReprintTheHints) {
   // Each asking after the first stands on row 6; nothing is written further down.
   EXPECT_EQ(dialog.console.text(8), std::string(80, ' '));
   EXPECT_EQ(pieceRow(dialog.console, 5), padded("Enter L1  and  N1 =  0 0"));
+}
+
+TEST(JobEntryTest, RefusedStandardLengthIsBlankedBeforeItIsAskedAgain) {
+  struct Case {
+    const char* name;
+    std::string typed;
+  };
+  const Case cases[] = {
+      {"shorter answer after a longer one", "-5\n-55\n7\n0 0\n"},
+      {"answer that ran on to the next row", "-5\n-" + std::string(70, '5') + "\n7\n0 0\n"},
+      {"unreadable answer", "-5\n12,5 mm\n7\n0 0\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Dialog dialog(c.typed);
+    EXPECT_EQ(dialog.job.standardLength, 7.0f);
+    EXPECT_EQ(dialog.console.text(2, 1, 26), "   Standard length ? =  -5");
+    EXPECT_EQ(dialog.console.text(6), padded("   Standard length ? =  7", 80));
+    for (int column = 1; column <= 80; ++column) {
+      EXPECT_EQ(dialog.console.attributeAt(column, 6), Yellow) << column;
+    }
+    EXPECT_EQ(dialog.console.text(7), std::string(80, ' '));
+    EXPECT_EQ(pieceRow(dialog.console, 5), padded("Enter L1  and  N1 =  0 0"));
+  }
 }
 
 TEST(JobEntryTest, RefusedPieceLineIsBlankedAndAskedAgainInPlace) {

@@ -17,42 +17,25 @@ using testing::preparedJob;
 
 using Counts = std::array<std::int32_t, MaxPieceTypes>;
 
-struct SearchMethod {
+struct NamedMethod {
   const char* name;
   std::function<SearchResult(const CutJob&)> search;
 };
 
-std::vector<SearchMethod> searchMethods() {
+SearchResult searchBy(const CutJob& job, SearchMethod method) {
+  SearchWorkspace workspace;
+  return findBestPatternBy(job, method, workspace);
+}
+
+std::vector<NamedMethod> searchMethods() {
   return {
       {"fast", [](const CutJob& job) { return findBestPattern(job); }},
       {"literal", [](const CutJob& job) { return literalCountdown(job); }},
-      {"countdown only",
-       [](const CutJob& job) {
-         SearchProblem problem = makeSearchProblem(job);
-         CountdownOutcome outcome = searchByCountdown(problem, INT64_MAX);
-         SearchResult result{CutPattern{}, job.standardHundredths};
-         if (outcome.counts) {
-           result = SearchResult{CutPattern{*outcome.counts}, 0};
-           result.barWaste = job.standardHundredths;
-           for (int slot = 1; slot <= MaxPieceTypes; ++slot) {
-             result.barWaste -= (*outcome.counts)[slot - 1] * job.piece(slot).lengthHundredths;
-           }
-         }
-         return result;
-       }},
+      {"countdown only", [](const CutJob& job) { return searchBy(job, SearchMethod::Countdown); }},
       {"reachable sums only",
-       [](const CutJob& job) {
-         SearchWorkspace workspace;
-         auto counts = searchByReachableSums(makeSearchProblem(job), workspace);
-         SearchResult result{CutPattern{}, job.standardHundredths};
-         if (counts) {
-           result.pattern.counts = *counts;
-           for (int slot = 1; slot <= MaxPieceTypes; ++slot) {
-             result.barWaste -= (*counts)[slot - 1] * job.piece(slot).lengthHundredths;
-           }
-         }
-         return result;
-       }},
+       [](const CutJob& job) { return searchBy(job, SearchMethod::ReachableSums); }},
+      {"residue classes where they apply",
+       [](const CutJob& job) { return searchBy(job, SearchMethod::ResidueClasses); }},
   };
 }
 
@@ -96,11 +79,11 @@ TEST(PatternSearchTest, FindsTheLeastWasteWithTheMostPiecesOfTheLongestTypes) {
        {0, 0, 0, 0, 0, 0, 40000},
        0},
       {"top of the range",
-       preparedJob(2147483.52f, {{50000.0f, 99999}, {0.01f, 99999}}),
+       preparedJob(LargestLength, {{50000.0f, 99999}, {0.01f, 99999}}),
        {42, 0, 0, 0, 0, 0, 99999},
-       214748352 - 210000000 - 99999},
+       214748350 - 210000000 - 99999},
   };
-  for (const SearchMethod& method : searchMethods()) {
+  for (const NamedMethod& method : searchMethods()) {
     for (const SearchCase& c : cases) {
       SCOPED_TRACE(std::string(method.name) + ": " + c.name);
       SearchResult result = method.search(c.job);
@@ -154,13 +137,25 @@ TEST(PatternSearchTest, WorkspaceReusedAcrossSearchesGivesTheSameResults) {
       preparedJob(200000.0f, {{1000.01f, 99999}, {999.99f, 99999}, {0.03f, 5}}),
       preparedJob(10.0f, {{3.0f, 4}, {2.0f, 5}}),
       preparedJob(80.0f, {{1.47f, 99999}, {1.40f, 99999}, {1.05f, 99999}}),
+      preparedJob(20000.0f, {{7.0f, 99999}, {5.0f, 3}}),
   };
-  for (const CutJob& job : jobs) {
-    SearchResult fresh = findBestPattern(job);
-    EXPECT_EQ(findBestPattern(job, workspace), fresh);
-    EXPECT_EQ(searchByReachableSums(makeSearchProblem(job), workspace).value_or(Counts{}),
-              fresh.pattern.counts);
+  for (SearchMethod method : {SearchMethod::ReachableSums, SearchMethod::ResidueClasses}) {
+    for (const CutJob& job : jobs) {
+      SearchResult fresh = findBestPattern(job);
+      EXPECT_EQ(findBestPattern(job, workspace), fresh);
+      EXPECT_EQ(findBestPatternBy(job, method, workspace), fresh);
+    }
   }
+}
+
+TEST(PatternSearchTest, EqualLengthsAreSearchedAsOneKindAndFillTheEarlierSlotFirst) {
+  CutJob job = preparedJob(10.0f, {{2.0f, 1}, {3.0f, 2}, {2.0f, 2}, {2.0f, 9}});
+  SearchProblem problem = makeSearchProblem(job);
+  ASSERT_EQ(problem.kinds, 2);
+  EXPECT_EQ(problem.upper[1], 1 + 2 + 5);
+  // Slots, longest first: 3 x2, then the three slots of 2 in the order typed.
+  EXPECT_EQ(patternFor(problem, {2, 2}).counts, (Counts{2, 1, 1, 0}));
+  EXPECT_EQ(findBestPattern(job).pattern.counts, (Counts{2, 1, 1, 0}));
 }
 
 }  // namespace
@@ -169,15 +164,17 @@ TEST(PatternSearchTest, WorkspaceReusedAcrossSearchesGivesTheSameResults) {
 namespace pq35 {
 namespace {
 
-TEST(PatternSearchTest, CountdownGivesUpWhenItsNodeBudgetRunsOutAndTheSumsAgree) {
+TEST(PatternSearchTest, CountdownGivesUpWhenItsNodeBudgetRunsOutAndTheSetsAgree) {
   CutJob job = testing::hardFamilyJob(40.0f);
   SearchProblem problem = makeSearchProblem(job);
-  EXPECT_TRUE(searchByCountdown(problem, 50).givenUp);
+  EXPECT_TRUE(searchByCountdown(problem, 10).givenUp);
   CountdownOutcome full = searchByCountdown(problem, INT64_MAX);
   ASSERT_FALSE(full.givenUp);
   SearchWorkspace workspace;
   EXPECT_EQ(searchByReachableSums(problem, workspace), full.counts);
-  EXPECT_EQ(findBestPattern(job).pattern.counts, full.counts.value());
+  ASSERT_GE(residueModulusKind(problem), 0);
+  EXPECT_EQ(searchByResidueClasses(problem, workspace), full.counts);
+  EXPECT_EQ(findBestPattern(job).pattern, patternFor(problem, full.counts.value()));
 }
 
 }  // namespace

@@ -25,7 +25,7 @@ struct PlanCase {
 };
 
 std::vector<PlanCase> planCases() {
-  constexpr std::int64_t wideWaste = 49999LL * 14748352 + 114748352;
+  constexpr std::int64_t wideWaste = 49999LL * 14748350 + 114748350;
   return {
       {"threes and twos",
        preparedJob(10.0f, {{3.0f, 4}, {2.0f, 5}}),
@@ -65,10 +65,10 @@ std::vector<PlanCase> planCases() {
        {lineOf(99999, {1}, 0)},
        {99999, 99999LL * 600000, 0, 0.0f}},
       {"line waste beyond 32 bits",
-       preparedJob(2147483.52f, {{1000000.0f, 99999}}),
-       {lineOf(49999, {2}, 14748352), lineOf(1, {1}, 114748352)},
-       {50000, 50000LL * 214748352, wideWaste,
-        static_cast<float>(static_cast<double>(wideWaste) * 100.0 / (50000.0 * 214748352))}},
+       preparedJob(LargestLength, {{1000000.0f, 99999}}),
+       {lineOf(49999, {2}, 14748350), lineOf(1, {1}, 114748350)},
+       {50000, 50000LL * 214748350, wideWaste,
+        static_cast<float>(static_cast<double>(wideWaste) * 100.0 / (50000.0 * 214748350))}},
   };
 }
 

@@ -15,20 +15,37 @@ namespace {
 using testing::literalCountdown;
 using testing::preparedJob;
 
+struct NamedMethod {
+  const char* name;
+  SearchMethod method;
+};
+
+constexpr NamedMethod Methods[] = {
+    {"chosen", SearchMethod::Chosen},
+    {"countdown", SearchMethod::Countdown},
+    {"reachable sums", SearchMethod::ReachableSums},
+    {"residue classes", SearchMethod::ResidueClasses},
+};
+
+// How many plan lines each method was checked on, so that a test can tell that every method
+// met enough of them.
+using LinesChecked = std::array<int, std::size(Methods)>;
+
 // Checks every method of the fast search against the literal countdown on every line of the
-// job's plan, then the whole plan and its totals against the literal plan.
-void expectSameAsLiteral(const CutJob& job, SearchWorkspace& workspace) {
+// job's plan (residue classes where a kind's upper bound never binds), then the whole plan and
+// its totals against the literal plan.
+void expectSameAsLiteral(const CutJob& job, SearchWorkspace& workspace, LinesChecked& checked) {
   CutJob state = job;
   while (testing::literalPiecesLeft(state)) {
     SearchResult literal = literalCountdown(state);
-    SearchProblem problem = makeSearchProblem(state);
-    ASSERT_EQ(findBestPattern(state, workspace), literal);
-    CutPattern none;
-    EXPECT_EQ(searchByReachableSums(problem, workspace).value_or(none.counts),
-              literal.pattern.counts);
-    CountdownOutcome countdown = searchByCountdown(problem, INT64_MAX);
-    EXPECT_FALSE(countdown.givenUp);
-    EXPECT_EQ(countdown.counts.value_or(none.counts), literal.pattern.counts);
+    bool residuesApply = residueModulusKind(makeSearchProblem(state)) >= 0;
+    for (std::size_t m = 0; m < std::size(Methods); ++m) {
+      if (Methods[m].method == SearchMethod::ResidueClasses && !residuesApply) {
+        continue;
+      }
+      ASSERT_EQ(findBestPatternBy(state, Methods[m].method, workspace), literal) << Methods[m].name;
+      ++checked[m];
+    }
     testing::literalLine(state);
   }
   CutJob fastJob = job;
@@ -39,6 +56,12 @@ void expectSameAsLiteral(const CutJob& job, SearchWorkspace& workspace) {
   testing::LiteralPlan literal = testing::literalPlan(literalJob);
   EXPECT_EQ(lines, literal.lines);
   EXPECT_EQ(totals, literal.totals);
+}
+
+void expectEveryMethodChecked(const LinesChecked& checked, int atLeast) {
+  for (std::size_t m = 0; m < std::size(Methods); ++m) {
+    EXPECT_GE(checked[m], atLeast) << Methods[m].name;
+  }
 }
 
 std::string describe(const CutJob& job) {
@@ -52,28 +75,32 @@ std::string describe(const CutJob& job) {
 TEST(PlannerDifferentialTest, FastSearchAgreesWithTheLiteralCountdownOnRandomJobs) {
   std::mt19937_64 random(20261222);
   SearchWorkspace workspace;
+  LinesChecked checked{};
   for (int round = 0; round < 15000; ++round) {
     CutJob job = testing::randomSmallJob(random, 20000);
     SCOPED_TRACE(describe(job));
-    expectSameAsLiteral(job, workspace);
+    expectSameAsLiteral(job, workspace, checked);
     if (::testing::Test::HasFatalFailure()) {
       return;
     }
   }
+  expectEveryMethodChecked(checked, 1000);
 }
 
 TEST(PlannerDifferentialTest, FastSearchAgreesWithTheLiteralCountdownOnLongerBars) {
   // Bars of up to 400 units: sum sets of many words, dense stretches among them.
   std::mt19937_64 random(35);
   SearchWorkspace workspace;
+  LinesChecked checked{};
   for (int round = 0; round < 4000; ++round) {
     CutJob job = testing::randomSmallJob(random, 20000, 400);
     SCOPED_TRACE(describe(job));
-    expectSameAsLiteral(job, workspace);
+    expectSameAsLiteral(job, workspace, checked);
     if (::testing::Test::HasFatalFailure()) {
       return;
     }
   }
+  expectEveryMethodChecked(checked, 1000);
 }
 
 TEST(PlannerDifferentialTest, FastSearchAgreesWithTheLiteralCountdownOnTheWorkedExamples) {
@@ -104,10 +131,12 @@ TEST(PlannerDifferentialTest, FastSearchAgreesWithTheLiteralCountdownOnTheWorked
       testing::hardFamilyJob(20.0f),
   };
   SearchWorkspace workspace;
+  LinesChecked checked{};
   for (const CutJob& job : jobs) {
     SCOPED_TRACE(describe(job));
-    expectSameAsLiteral(job, workspace);
+    expectSameAsLiteral(job, workspace, checked);
   }
+  expectEveryMethodChecked(checked, 10);
 }
 
 }  // namespace

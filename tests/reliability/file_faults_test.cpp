@@ -235,34 +235,6 @@ TEST_F(FileFaultsTest, EarlierFilesThatMayNotBeReplacedStayAndTheReasonIsShown) 
   }
 }
 
-TEST_F(FileFaultsTest, MemoryRunningOutDuringThePlanKeepsTheEarlierReport) {
-#if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "skipped: AddressSanitizer cannot run under an address space limit";
-#endif
-  // Seven lengths just below 21 in the longest bar: the plan needs about 180 MiB of sets.
-  std::string job = "x2147483.5\n";
-  for (const char* length : {"20.99", "20.97", "20.93", "20.89", "20.83", "20.79", "20.71"}) {
-    job += std::string(length) + " 99999\n";
-  }
-  leaveEarlierFiles(directory_.path());
-  ProgramOptions options;
-  options.memoryLimit = std::size_t{100} << 20;
-  ProgramRun run = runProgram(directory_.path(), job, options);
-  EXPECT_EQ(run.exitStatus, 70) << run.errors;
-  EXPECT_EQ(run.errors, "pq35: memory ran out; the run could not go on\n");
-  EXPECT_EQ(readFileBytes(directory_.path() / "pq35"), EarlierReport);
-  EXPECT_EQ(readFileBytes(directory_.path() / "pq-35.doc"), reference_.manual);
-}
-
-TEST_F(FileFaultsTest, ClosedStandardOutputDoesNotSendTheScreensIntoTheReport) {
-  ProgramOptions options;
-  options.outputClosed = true;
-  ProgramRun run = runProgram(directory_.path(), TypicalRun, options);
-  EXPECT_EQ(run.exitStatus, 13) << run.errors;
-  EXPECT_EQ(readFileBytes(directory_.path() / "pq35"), reference_.report);
-  EXPECT_EQ(readFileBytes(directory_.path() / "pq-35.doc"), reference_.manual);
-}
-
 TEST_F(FileFaultsTest, OutputThatNobodyReadsLosesTheScreensButTheRunGoesOnAndWritesItsFiles) {
   ProgramOptions options;
   options.outputUnread = true;

@@ -3,7 +3,9 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <chrono>
 #include <fstream>
+#include <thread>
 
 namespace pq35::testing {
 
@@ -43,10 +45,10 @@ bool sanitizerTakesOver(const FatalSignal& signal) {
 }
 
 std::string longPlan(const std::string& lineEnd) {
-  std::string keys = "x2147483.5" + lineEnd;
-  for (const char* length :
-       {"999.99", "999.97", "999.93", "999.89", "999.83", "999.79", "999.71"}) {
-    keys += std::string(length) + " 99999" + lineEnd;
+  std::string keys = "x1999995.5" + lineEnd;
+  for (const char* piece : {"6881.31 54645", "6907.36 99999", "6942.72 99999", "6861.76 2647",
+                            "6669.17 99999", "6727.79 99999", "6927.05 3"}) {
+    keys += piece + lineEnd;
   }
   return keys;
 }
@@ -69,6 +71,27 @@ bool reportIsUnderWay(const fs::path& directory) {
   }
   return false;
 }
+
+bool stopWhilePlanning(pid_t process, const fs::path& directory) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  // Polled often: a plan takes well under a second in a release build.
+  while (!reportIsUnderWay(directory)) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      return false;
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(500));
+  }
+  ::kill(process, SIGSTOP);
+  while (processState(process) != 'T' && processState(process) != 0) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      return false;
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(500));
+  }
+  return processState(process) == 'T' && reportIsUnderWay(directory);
+}
+
+void resumeProcess(pid_t process) { ::kill(process, SIGCONT); }
 
 std::vector<std::string> namesIn(const fs::path& directory) {
   std::vector<std::string> names;

@@ -31,9 +31,9 @@ int statusAfter(const FatalSignal& signal);
 /// up (it then reports and ends the process its own way, with a status of its own).
 bool sanitizerTakesOver(const FatalSignal& signal);
 
-/// The keys of a run whose plan takes seconds in a debug build (seven lengths just below 1000 in
-/// the longest bar, 99999 pieces each, no common divisor), the title key first and each line
-/// ended by `lineEnd`.
+/// The keys of a run whose plan takes seconds in a debug build (seven lengths near 6900 in a bar
+/// of about 2000000, some nearly used up: among the slowest plans that a search of random jobs
+/// found), the title key first and each line ended by `lineEnd`.
 std::string longPlan(const std::string& lineEnd);
 
 /// What an earlier run left as its report.
@@ -44,6 +44,12 @@ char processState(pid_t process);
 
 /// Whether the report's temporary file is there: the plan has begun and is not yet complete.
 bool reportIsUnderWay(const std::filesystem::path& directory);
+
+/// Waits (up to 20 s) until the report's temporary file is there, stops the process (SIGSTOP)
+/// and waits until it has stopped. Returns whether it stopped with the file still there: in the
+/// middle of its plan. `resumeProcess` lets it go on, with whatever signal was sent meanwhile.
+bool stopWhilePlanning(pid_t process, const std::filesystem::path& directory);
+void resumeProcess(pid_t process);
 
 /// The names in `directory`, sorted.
 std::vector<std::string> namesIn(const std::filesystem::path& directory);

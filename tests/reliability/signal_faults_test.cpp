@@ -30,12 +30,9 @@ TEST_P(SignalDuringPlanTest, LeavesTheEarlierReportAndNoTemporaryFile) {
   ProgramOptions options;
   options.timeoutSeconds = 60;
   options.whileRunning = [&](pid_t program) {
-    if (!waitUntil([&] { return reportIsUnderWay(directory.path()); }, std::chrono::seconds(20))) {
-      return;
-    }
-    std::this_thread::sleep_for(milliseconds(200));
-    signalledWhilePlanning = processState(program) == 'R' && reportIsUnderWay(directory.path());
+    signalledWhilePlanning = stopWhilePlanning(program, directory.path());
     ::kill(program, signal.number);
+    resumeProcess(program);
   };
   const auto started = std::chrono::steady_clock::now();
   ProgramRun run = runProgram(directory.path(), longPlan("\n"), options);
@@ -56,19 +53,21 @@ TEST(ReportWhilePlanningTest, GrowsLineByLineBesideTheEarlierReportAndReplacesIt
   std::string earlierDuringPlan;
   ProgramOptions options;
   options.timeoutSeconds = 120;
-  options.whileRunning = [&](pid_t) {
-    // The table's header is written before the first search, which takes a while here.
+  options.whileRunning = [&](pid_t program) {
+    // The table's header is written before the first search; the run is held while it is read.
     waitUntil(
         [&] {
           for (const std::string& name : namesIn(directory.path())) {
             if (name.rfind("pq35.tmp-", 0) == 0) {
+              ::kill(program, SIGSTOP);
               seen = readFileBytes(directory.path() / name);
+              earlierDuringPlan = readFileBytes(directory.path() / "pq35");
+              ::kill(program, SIGCONT);
             }
           }
           return seen.find(" Len. ") != std::string::npos;
         },
         std::chrono::seconds(20));
-    earlierDuringPlan = readFileBytes(directory.path() / "pq35");
   };
   ProgramRun run = runProgram(directory.path(), longPlan("\n"), options);
   EXPECT_EQ(run.exitStatus, 0) << run.errors;  // the input ended: the closing keys read as 0

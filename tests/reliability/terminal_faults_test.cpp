@@ -117,15 +117,12 @@ TEST_P(SignalDuringTerminalPlanTest, EndsPromptlyRestoresTheTerminalAndKeepsTheE
   std::unique_ptr<TmuxSession> session = start();
   session->typeText(longPlan("\r"));
   pid_t program = 0;
-  ASSERT_TRUE(waitUntil([&] {
-    program = programProcess(*session);
-    return program > 0 && session->capturePane().find("Enter L1") == std::string::npos &&
-           processState(program) == 'R' && reportIsUnderWay(directory_.path());
-  })) << session->capturePane();
-  std::this_thread::sleep_for(milliseconds(300));
-  ASSERT_EQ(processState(program), 'R') << "the plan ended too soon to be signalled while it ran";
+  ASSERT_TRUE(waitUntil([&] { return (program = programProcess(*session)) > 0; }));
+  ASSERT_TRUE(stopWhilePlanning(program, directory_.path()))
+      << "the plan was not under way: " << session->capturePane();
   auto signalled = std::chrono::steady_clock::now();
   ASSERT_EQ(::kill(program, signal.number), 0);
+  resumeProcess(program);
   ASSERT_TRUE(session->waitForText("status=", milliseconds(2000))) << session->capturePane();
   EXPECT_LT(std::chrono::steady_clock::now() - signalled, milliseconds(2000));
   if (sanitizerTakesOver(signal)) {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
+#include "common/printf_text.h"
 #include "support/report_fixtures.h"
 
 namespace pq35::testing {
@@ -20,11 +23,11 @@ TEST(NumberCellsTest, PieceCellsFollowTheDisplayOfTheirSlot) {
       {"decimal count", countCell(TwoDecimals, 4), "      4"},
       {"empty count", countCell(Empty, 4), ""},
       {"count wider than its cell", countCell(Whole, 99999), "99999"},
-      {"whole length", lengthCell(Whole, 3.0f), "    3"},
-      {"whole length rounds", lengthCell(Whole, 2.5f), "    2"},
-      {"decimal length", lengthCell(TwoDecimals, 2.5f), "   2.50"},
-      {"long decimal length", lengthCell(TwoDecimals, 12345.67f), "12345.67"},
-      {"empty length", lengthCell(Empty, 2.5f), ""},
+      {"whole length", lengthCell(Whole, 300), "    3"},
+      {"whole length rounds", lengthCell(Whole, 250), "    2"},
+      {"decimal length", lengthCell(TwoDecimals, 250), "   2.50"},
+      {"long decimal length", lengthCell(TwoDecimals, 1234567), "12345.67"},
+      {"empty length", lengthCell(Empty, 250), ""},
       {"whole pattern", patternCell(Whole, 2), "    2"},
       {"whole pattern none", patternCell(Whole, 0), "    ."},
       {"decimal pattern", patternCell(TwoDecimals, 3), "      3"},
@@ -36,6 +39,69 @@ TEST(NumberCellsTest, PieceCellsFollowTheDisplayOfTheirSlot) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(c.cell, c.expected);
+  }
+}
+
+// Below 65536 units a float holds every hundredth closely enough for "%.2f" to find it again,
+// so a length made from its hundredths reads exactly as the float conversions always did.
+TEST(NumberCellsTest, LengthsBelow65536ReadAsTheFloatConversionsGaveThem) {
+  std::mt19937_64 random(65536);
+  std::uniform_int_distribution<std::int64_t> sampled(100000, 6553599);
+  std::int64_t mismatches = 0;
+  std::string first;
+  auto compare = [&](std::int64_t hundredths) {
+    const auto nearest = static_cast<double>(static_cast<float>(hundredths / 100.0));
+    const bool same = hundredthsText(7, 2, hundredths) == printfText("%7.2f", nearest) &&
+                      hundredthsText(8, 2, hundredths) == printfText("%8.2f", nearest) &&
+                      hundredthsText(5, 0, hundredths / 100 * 100) ==
+                          printfText("%5.0f", static_cast<double>(hundredths / 100));
+    if (!same && mismatches++ == 0) {
+      first = std::to_string(hundredths);
+    }
+  };
+  for (std::int64_t hundredths = 0; hundredths < 100000; ++hundredths) {
+    compare(hundredths);
+  }
+  for (int sample = 0; sample < 100000; ++sample) {
+    compare(sampled(random));
+  }
+  EXPECT_EQ(mismatches, 0) << "first at " << first << " hundredths";
+}
+
+// Wastes and totals were always shown from hundredths times 0.01 in double precision, which is
+// exact to two decimals far beyond any plan; the integer form gives the same text.
+TEST(NumberCellsTest, WastesReadAsTheDoubleConversionGaveThem) {
+  std::mt19937_64 random(1);
+  std::uniform_int_distribution<std::int64_t> sampled(0, std::int64_t{1} << 47);
+  for (int sample = 0; sample < 100000; ++sample) {
+    const std::int64_t hundredths = sample < 1000 ? sample : sampled(random);
+    ASSERT_EQ(hundredthsText(14, 2, hundredths),
+              printfText("%14.2f", static_cast<double>(hundredths) * 0.01))
+        << hundredths;
+  }
+}
+
+TEST(NumberCellsTest, LongLengthsShowTheirHundredthsExactly) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"hundredths a float cannot hold", lengthCell(TwoDecimals, 6710906), "67109.06"},
+      {"whole length beyond a float's hundredths", lengthCell(Whole, 57143600), "571436"},
+      {"between two floats", lengthCell(TwoDecimals, 25043181), "250431.81"},
+      {"the largest length", lengthCell(TwoDecimals, 214748350), "2147483.50"},
+      {"statement width", hundredthsText(8, 2, 214748399), "2147483.99"},
+      {"totals wider than their field", hundredthsText(14, 2, 99999LL * 214748350),
+       "214746202516.50"},
+      {"no decimals rounds half to even", hundredthsText(5, 0, 250), "    2"},
+      {"no decimals rounds up past a half", hundredthsText(5, 0, 251), "    3"},
+      {"a negative value keeps its sign", hundredthsText(7, 2, -5), "  -0.05"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(c.text, c.expected);
   }
 }
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "support/report_fixtures.h"
 #include "support/file_size_limit.h"
+#include "support/report_fixtures.h"
 #include "support/temp_directory.h"
 
 namespace pq35::testing {
@@ -117,25 +117,25 @@ TEST(ReportFileTest, OnlySlotOneCarriesTheLeadingWords) {
     const char* name;
     int slot;
     std::int32_t count;
-    float length;
+    std::int32_t hundredths;
     DisplayMode display;
     const char* expected;
   };
   const Case cases[] = {
-      {"slot 1 whole", 1, 4, 3.0f, DisplayMode::Whole,
+      {"slot 1 whole", 1, 4, 300, DisplayMode::Whole,
        "   It is required to cut       4  No. of      3     Unit lengths,\r\n"},
-      {"slot 1 decimals", 1, 3, 2.5f, DisplayMode::TwoDecimals,
+      {"slot 1 decimals", 1, 3, 250, DisplayMode::TwoDecimals,
        "   It is required to cut       3  No. of      2.50  Unit lengths,\r\n"},
-      {"later slot", 5, 99999, 12345.0f, DisplayMode::Whole,
+      {"later slot", 5, 99999, 1234500, DisplayMode::Whole,
        "                           99999  No. of  12345     Unit lengths,\r\n"},
-      {"empty slot", 1, 4, 3.0f, DisplayMode::Empty, ""},
+      {"empty slot", 1, 4, 300, DisplayMode::Empty, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TempDirectory directory;
     fs::path path = directory.path() / "line";
     TextFile file = TextFile::replace(path);
-    statementLine(file, c.slot, c.count, c.length, c.display);
+    statementLine(file, c.slot, c.count, c.hundredths, c.display);
     ASSERT_TRUE(file.close());
     EXPECT_EQ(readFileBytes(path), c.expected);
   }

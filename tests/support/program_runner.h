@@ -12,11 +12,12 @@
 namespace pq35::testing {
 
 struct ProgramRun {
-  int exitStatus = -1;        ///< the exit status, or 128 + the signal that ended it
-  std::string output;         ///< standard output
-  std::string errors;         ///< standard error
-  double cpuSeconds = 0;      ///< user and system time the program used
-  double elapsedSeconds = 0;  ///< wall-clock time from start to end
+  int exitStatus = -1;            ///< the exit status, or 128 + the signal that ended it
+  std::string output;             ///< standard output
+  std::string errors;             ///< standard error
+  double cpuSeconds = 0;          ///< user and system time the program used
+  double elapsedSeconds = 0;      ///< wall-clock time from start to end
+  long maxResidentKilobytes = 0;  ///< the most memory the program held at once (its max RSS)
 };
 
 /// How the program is started, beyond its directory and input.

@@ -1,0 +1,209 @@
+#include "slowest_job_search.h"
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "planner/plan.h"
+#include "support/prepared_job.h"
+
+namespace pq35::bench {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The largest standard length that entry takes, in hundredths.
+constexpr std::int64_t LargestBar = 214748352;
+
+// A job as typed, in hundredths.
+struct TypedJob {
+  std::int64_t standard = 0;
+  std::vector<std::int64_t> lengths;
+  std::vector<std::int32_t> counts;
+};
+
+struct Timing {
+  double slowestLine = 0;
+  double plan = 0;
+  std::size_t lines = 0;
+};
+
+std::int64_t pick(std::mt19937_64& random, std::int64_t lowest, std::int64_t highest) {
+  return std::uniform_int_distribution<std::int64_t>(lowest, highest)(random);
+}
+
+// Spread evenly over the orders of magnitude from `lowest` to `highest`.
+std::int64_t pickScaled(std::mt19937_64& random, std::int64_t lowest, std::int64_t highest) {
+  double exponent = std::uniform_real_distribution<double>(
+      std::log(static_cast<double>(lowest)), std::log(static_cast<double>(highest) + 1))(random);
+  return std::clamp(static_cast<std::int64_t>(std::exp(exponent)), lowest, highest);
+}
+
+std::int32_t randomCount(std::mt19937_64& random) {
+  return (pick(random, 0, 9) < 6) ? MaxPieceCount
+                                  : static_cast<std::int32_t>(pickScaled(random, 1, MaxPieceCount));
+}
+
+std::int64_t randomLength(std::mt19937_64& random, const TypedJob& job, int shape,
+                          std::int64_t base, std::int64_t spread, std::int64_t divisor, int k) {
+  switch (shape) {
+  case 0:  // close lengths
+    return base - pick(random, 0, spread);
+  case 1:  // multiples of a divisor, the last one odd
+    return (base - pick(random, 0, spread)) / divisor * divisor + ((k == 6) ? 1 : 0);
+  case 2:  // a piece just over half the bar, then short close ones
+    return (k == 0) ? job.standard / 2 + pick(random, 1, 1 + job.standard / 1000)
+                    : base - pick(random, 0, spread);
+  case 3:  // near divisors of the bar
+    return job.standard / pick(random, 1, 40) + pick(random, -spread, spread);
+  default:
+    return pickScaled(random, 1, job.standard);
+  }
+}
+
+TypedJob randomJob(std::mt19937_64& random) {
+  TypedJob job;
+  switch (pick(random, 0, 3)) {
+  case 0:
+    job.standard = LargestBar;
+    break;
+  case 1:
+    job.standard = 200000000;
+    break;
+  default:
+    job.standard = pickScaled(random, 100, LargestBar);
+  }
+  std::int64_t perBar = pickScaled(random, 1, std::min<std::int64_t>(job.standard, 250000));
+  std::int64_t base = std::max<std::int64_t>(1, job.standard / perBar);
+  std::int64_t spread = pickScaled(random, 1, std::max<std::int64_t>(1, base / 3));
+  std::int64_t divisor = pick(random, 2, 60);
+  int shape = static_cast<int>(pick(random, 0, 4));
+  int types = (pick(random, 0, 9) < 6) ? MaxPieceTypes : static_cast<int>(pick(random, 1, 7));
+  for (int k = 0; k < types; ++k) {
+    std::int64_t length = randomLength(random, job, shape, base, spread, divisor, k);
+    job.lengths.push_back(std::clamp<std::int64_t>(length, 1, job.standard));
+    job.counts.push_back(randomCount(random));
+  }
+  return job;
+}
+
+// A small change to one number of the job.
+TypedJob mutated(const TypedJob& job, std::mt19937_64& random) {
+  TypedJob changed = job;
+  std::size_t k =
+      static_cast<std::size_t>(pick(random, 0, static_cast<int>(job.lengths.size()) - 1));
+  switch (pick(random, 0, 3)) {
+  case 0:
+    changed.counts[k] = randomCount(random);
+    break;
+  case 1:
+    changed.standard = std::clamp<std::int64_t>(
+        job.standard + pick(random, -1000, 1000) * pickScaled(random, 1, 1000), 1, LargestBar);
+    break;
+  default: {
+    std::int64_t step = pickScaled(random, 1, std::max<std::int64_t>(1, job.lengths[k] / 100));
+    changed.lengths[k] = job.lengths[k] + (pick(random, 0, 1) ? step : -step);
+  }
+  }
+  for (std::int64_t& length : changed.lengths) {
+    length = std::clamp<std::int64_t>(length, 1, changed.standard);
+  }
+  return changed;
+}
+
+float units(std::int64_t hundredths) { return static_cast<float>(hundredths) / 100.0f; }
+
+CutJob prepared(const TypedJob& typed) {
+  CutJob job = testing::typedJob(units(typed.standard), {});
+  for (std::size_t k = 0; k < typed.lengths.size(); ++k) {
+    job.entries[k] = PieceEntry{units(typed.lengths[k]), typed.counts[k]};
+  }
+  prepareJob(job);
+  return job;
+}
+
+std::string describe(const TypedJob& job) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.2f", static_cast<double>(units(job.standard)));
+  std::string description = text;
+  for (std::size_t k = 0; k < job.lengths.size(); ++k) {
+    std::snprintf(text, sizeof text, " | %.2f x %d", static_cast<double>(units(job.lengths[k])),
+                  job.counts[k]);
+    description += text;
+  }
+  return description;
+}
+
+Timing timePlan(const TypedJob& typed) {
+  CutJob job = prepared(typed);
+  Timing timing;
+  Clock::time_point start = Clock::now();
+  Clock::time_point lineStart = start;
+  buildPlan(job, [&](const CutJob&, const PlanLine&) {
+    Clock::time_point now = Clock::now();
+    timing.slowestLine =
+        std::max(timing.slowestLine, std::chrono::duration<double>(now - lineStart).count());
+    ++timing.lines;
+    lineStart = now;
+  });
+  timing.plan = std::chrono::duration<double>(Clock::now() - start).count();
+  return timing;
+}
+
+double peakMiB() {
+  rusage usage{};
+  ::getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+// The job's plan once more, in a process of its own so that its peak memory is its own.
+void measureAlone(const TypedJob& job) {
+  std::fflush(stdout);
+  pid_t child = ::fork();
+  if (child == 0) {
+    Timing timing = timePlan(job);
+    std::printf("alone: %zu lines, plan %.6f s, slowest line %.6f s, peak %.1f MiB\n", timing.lines,
+                timing.plan, timing.slowestLine, peakMiB());
+    std::fflush(stdout);
+    ::_exit(0);
+  }
+  ::waitpid(child, nullptr, 0);
+}
+
+}  // namespace
+
+void searchSlowestJob(double seconds, unsigned long seed) {
+  std::mt19937_64 random(seed);
+  Clock::time_point start = Clock::now();
+  TypedJob slowest = randomJob(random);
+  Timing worst = timePlan(slowest);
+  long tried = 1;
+  while (std::chrono::duration<double>(Clock::now() - start).count() < seconds) {
+    TypedJob job = (pick(random, 0, 1) == 0) ? mutated(slowest, random) : randomJob(random);
+    Timing timing = timePlan(job);
+    ++tried;
+    if (timing.slowestLine > worst.slowestLine) {
+      slowest = job;
+      worst = timing;
+      std::printf("%8.1f s  %ld jobs  slowest line %.6f s (%zu lines, %.6f s): %s\n",
+                  std::chrono::duration<double>(Clock::now() - start).count(), tried,
+                  worst.slowestLine, worst.lines, worst.plan, describe(slowest).c_str());
+      std::fflush(stdout);
+    }
+  }
+  std::printf("searched %ld jobs in %.0f s (seed %lu); peak memory of the search %.1f MiB\n", tried,
+              seconds, seed, peakMiB());
+  std::printf("slowest: %s\n", describe(slowest).c_str());
+  measureAlone(slowest);
+}
+
+}  // namespace pq35::bench

@@ -1,0 +1,13 @@
+// A randomised search for the accepted job whose slowest plan line takes longest: random jobs
+// of many shapes (close lengths, common divisors with one odd length, a half-bar piece among
+// short ones, near divisors of the bar, any lengths), and small changes to the slowest so far.
+#pragma once
+
+namespace pq35::bench {
+
+/// Searches for `seconds` from `seed`, printing each new slowest job as it is found, then the
+/// slowest job with its plan measured once more in a process of its own, and the peak memory
+/// of the whole search.
+void searchSlowestJob(double seconds, unsigned long seed);
+
+}  // namespace pq35::bench

@@ -1,0 +1,88 @@
+// Whole piped runs whose dialog refuses answers: the screen keeps no trace of a refused
+// standard length where it is asked again, and a number glued to text it cannot stand beside
+// is unreadable rather than taken in part.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "e2e/example_runs.h"
+#include "support/program_runner.h"
+#include "support/temp_directory.h"
+
+namespace pq35::testing {
+namespace {
+
+// Rows 1 to 6 of the dialog; the rest of the screen is empty.
+const char* const ShorterAnswerDialogScreen = R"(
+   Standard length ? =  -5               L? and N? should be positive
+                                         Enter "0 0" to finish
+
+   Enter L1  and  N1 =  0 0
+   Standard length ? =  7
+)";
+
+const char* const ShorterAnswerReportScreen = R"(Standard length =     7
+ No.
+ Len.     Waste
+ --------------
+ --------------
+    0         0
+
+ Total bars  =       0   (            0 Units )
+ Total waste =       0 Units (  0.000 Percent )
+)";
+
+// The standard length 7 follows two refused ones, the second longer than the third: the row on
+// which the question is asked again shows 7 alone, and 7 is the length used.
+TEST(DialogAnswersTest, StandardLengthAskedAgainShowsOnlyTheAnswerTaken) {
+  TempDirectory directory;
+  const ProgramRun run = runProgramWithInput(directory.path(), "x-5\n-55\n7\n0 0\n\n\n", {});
+  EXPECT_EQ(run.exitStatus, 13);
+  EXPECT_TRUE(run.output.starts_with(titleScreen() + wholeScreen(ShorterAnswerDialogScreen) +
+                                     wholeScreen(ShorterAnswerReportScreen)))
+      << run.output;
+  EXPECT_NE(readFileBytes(directory.path() / "pq35").find(" Standard length =    7\r\n"),
+            std::string::npos);
+}
+
+const char* const CommaDialogScreen = R"(
+   Standard length ? =  12,5             L? and N? should be positive
+                                         Enter "0 0" to finish
+
+   Enter L1  and  N1 =  2.5 5
+   Enter L2  and  N2 =  0 0
+)";
+
+const char* const CommaReportScreen = R"(Standard length =   12.50
+ No.          5
+ Len.      2.50    Waste
+ -----------------------
+    1  x      5        0
+ -----------------------
+    1               0.00
+
+ Total bars  =      1    (          12.50 Units )
+ Total waste =      0.00 Units (  0.000 Percent )
+)";
+
+// "12,5" is neither 12 nor 12.5: the question is asked again, as is the piece line "2,5 5",
+// and the job is planned with the lengths typed with a point.
+TEST(DialogAnswersTest, ACommaInANumberMakesTheQuestionAskAgain) {
+  TempDirectory directory;
+  const ProgramRun run =
+      runProgramWithInput(directory.path(), "x12,5\n12.5\n2,5 5\n2.5 5\n0 0\n\n\n", {});
+  EXPECT_EQ(run.exitStatus, 13);
+  EXPECT_TRUE(run.output.starts_with(titleScreen() + wholeScreen(CommaDialogScreen) +
+                                     wholeScreen(CommaReportScreen)))
+      << run.output;
+  const std::string report = readFileBytes(directory.path() / "pq35");
+  EXPECT_NE(report.find("  Length of the standard bars available  =   12.50  Units.\r\n"),
+            std::string::npos)
+      << report;
+  EXPECT_NE(report.find("   It is required to cut       5  No. of      2.50  Unit lengths,\r\n"),
+            std::string::npos)
+      << report;
+}
+
+}  // namespace
+}  // namespace pq35::testing
