@@ -3,6 +3,7 @@
 #include <curses.h>
 #include <langinfo.h>
 #include <sys/ioctl.h>
+#include <termcap.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -146,8 +147,12 @@ bool canPlaceCursor() {
 // installed (`known` false) or the type cannot place the cursor; the terminal is then left
 // as it was.
 SCREEN* cursesFor(const char* type, bool& known) {
+  // Looked up first, since a newterm that fails to find the type leaves memory behind.
+  known = ::tgetent(nullptr, type) == 1;
+  if (!known) {
+    return nullptr;
+  }
   SCREEN* screen = ::newterm(type, stdout, stdin);
-  known = screen != nullptr;
   if (screen != nullptr && !canPlaceCursor()) {
     ::endwin();  // newterm already took the terminal's modes
     ::delscreen(screen);
