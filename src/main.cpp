@@ -1,6 +1,7 @@
 // PQ-35: plans how to cut pieces from standard bars with the least waste.
 #include <cstdio>
 #include <exception>
+#include <new>
 
 #include "common/fatal_signals.h"
 #include "console/console_factory.h"
@@ -16,6 +17,9 @@ int main() {
     pq35::RunState state(*console);
     outcome = pq35::runProgram(state);
     console->finish();
+  } catch (const std::bad_alloc&) {
+    std::fprintf(stderr, "pq35: memory ran out; the run could not go on\n");
+    return 70;
   } catch (const std::exception& error) {
     // The console is gone by now, so the terminal is back to normal for the message.
     std::fprintf(stderr, "pq35: %s\n", error.what());

@@ -29,11 +29,15 @@ TemporaryFile::TemporaryFile(OwnedFile file) : file_(std::move(file)), named_(fi
   }
 }
 
+// A fatal signal between making the file and registering it would leave the file behind, so
+// signals wait for both steps.
 TemporaryFile TemporaryFile::create(const std::filesystem::path& path) {
+  FatalSignalsDeferred deferred;
   return TemporaryFile(OwnedFile::create(path));
 }
 
 TemporaryFile TemporaryFile::createBeside(const std::filesystem::path& target) {
+  FatalSignalsDeferred deferred;
   std::filesystem::path name = target;
   name += ".tmp-";
   OwnedFile file = OwnedFile::create(std::filesystem::path(name) += randomSuffix());

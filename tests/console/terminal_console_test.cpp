@@ -8,6 +8,7 @@
 #include <sstream>
 #include <thread>
 
+#include "console/screen.h"
 #include "support/temp_directory.h"
 #include "support/terminal_run.h"
 #include "support/terminal_script.h"
@@ -64,6 +65,28 @@ TEST_F(TerminalConsoleTest, TypedNumberIsEchoedAtTheCursorAndBackspaceTakesBackA
   std::string colours = session->capturePane(true);
   EXPECT_NE(colours.find("\x1b[92m" + LengthPrompt + "\x1b[97m15"), std::string::npos) << colours;
   expectBlackBackgroundOnly(colours);
+}
+
+TEST_F(TerminalConsoleTest, ALineHoldsAtMost127CharactersAndRingsTheBellForMore) {
+  std::unique_ptr<TmuxSession> session = start();
+  session->typeText("x");
+  const std::string full = std::string(126, '0') + "5";  // the standard length 5
+  session->typeText(full);
+  // The prompt takes 24 columns of row 2, so the line ends at column 71 of row 3.
+  const std::string onRow2 = full.substr(0, ScreenColumns - LengthPrompt.size());
+  const std::string onRow3 = full.substr(onRow2.size());
+  ASSERT_TRUE(waitUntil([&] { return session->row(LengthPromptRow + 1) == onRow3; }))
+      << session->capturePane();
+  EXPECT_EQ(session->paneValue("#{window_bell_flag}"), "0");
+  session->typeText("99");
+  ASSERT_TRUE(waitUntil([&] { return session->paneValue("#{window_bell_flag}") == "1"; }))
+      << "a key beyond the line's end rings the bell";
+  EXPECT_EQ(session->row(LengthPromptRow), LengthPrompt + onRow2);
+  EXPECT_EQ(session->row(LengthPromptRow + 1), onRow3) << "what is typed beyond is dropped";
+  session->sendKeys({"Enter"});
+  ASSERT_TRUE(session->waitForText("Enter L1  and  N1 =")) << session->capturePane();
+  session->typeText("0 0\r");
+  ASSERT_TRUE(session->waitForText("Standard length =     5")) << session->capturePane();
 }
 
 TEST_F(TerminalConsoleTest, LastKeyBecomesTheExitStatusAndTheTerminalIsRestored) {

@@ -18,6 +18,13 @@ namespace {
 
 using std::chrono::milliseconds;
 
+// The report is put in place as a whole just after the totals are shown, before the run waits
+// for its key: it may not be there yet the moment they appear.
+void expectReportFile(const std::filesystem::path& directory, const std::string& expected) {
+  waitUntil([&] { return readFileBytes(directory / "pq35") == expected; });
+  EXPECT_EQ(readFileBytes(directory / "pq35"), expected);
+}
+
 // Runs the program, then shows how it ended; the window stays open to be read.
 const std::string RunThenStatus =
     std::string("'") + PQ35_BINARY + "'; echo \"status=$?\"; sleep 60";
@@ -113,7 +120,7 @@ TEST_F(TerminalRunTest, TypicalRunShowsEveryScreenWritesBothFilesAndEndsWithTheL
 
     session->sendKeys({"Enter"});
     expectScreen(screenWith(*session, "Total waste"), typical.reportScreen, typical.reportColours);
-    EXPECT_EQ(readFileBytes(directory_.path() / "pq35"), withCrLfLineEnds(typical.reportFile));
+    expectReportFile(directory_.path(), withCrLfLineEnds(typical.reportFile));
 
     session->sendKeys({"Enter"});
     expectScreen(screenWith(*session, "Thank you"), ClosingScreen, ClosingColours);
@@ -172,7 +179,7 @@ TEST_F(TerminalRunTest, EachExampleShowsItsPlanInColourAndWritesItsReport) {
     }
     session->sendKeys({"Enter"});
     expectScreen(screenWith(*session, "Total waste"), example.reportScreen, example.reportColours);
-    EXPECT_EQ(readFileBytes(directory_.path() / "pq35"), withCrLfLineEnds(example.reportFile));
+    expectReportFile(directory_.path(), withCrLfLineEnds(example.reportFile));
   }
 }
 

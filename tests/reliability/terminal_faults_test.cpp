@@ -9,6 +9,7 @@
 #include <sstream>
 #include <thread>
 
+#include "reliability/signal_cases.h"
 #include "support/temp_directory.h"
 #include "support/terminal_run.h"
 #include "support/tmux_session.h"
@@ -107,52 +108,34 @@ TEST_F(TerminalFaultsTest, WindowShrunkAndRestoredAtEveryStageIsDrawnWholeAgain)
   expectEndedAndRestored(*session, 13);
 }
 
-// Whether the process is on a CPU or ready for one (state R), as while it plans; a process that
-// waits for a key sleeps (state S).
-bool isComputing(pid_t process) {
-  std::ifstream stat("/proc/" + std::to_string(process) + "/stat");
-  std::string line;
-  std::getline(stat, line);
-  std::size_t nameEnd = line.rfind(')');
-  return nameEnd != std::string::npos && line.size() > nameEnd + 2 && line[nameEnd + 2] == 'R';
-}
+class SignalDuringTerminalPlanTest : public TerminalFaultsTest,
+                                     public ::testing::WithParamInterface<FatalSignal> {};
 
-// Seven lengths near 6900 in a bar of about 2000000, some nearly used up: among the slowest
-// plans that a search of random jobs found, seconds of planning in a debug build.
-const std::string LongPlan =
-    "x1999995.5\r6881.31 54645\r6907.36 99999\r6942.72 99999\r6861.76 2647\r6669.17 99999\r"
-    "6727.79 99999\r6927.05 3\r";
-
-TEST_F(TerminalFaultsTest, SignalsDuringALongPlanEndTheRunPromptlyAndRestoreTheTerminal) {
-  struct Case {
-    const char* name;
-    int signal;
-    int status;
-  };
-  const Case cases[] = {
-      {"SIGINT", SIGINT, 130},
-      {"SIGTERM", SIGTERM, 128 + SIGTERM},
-      {"SIGHUP", SIGHUP, 128 + SIGHUP},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    std::unique_ptr<TmuxSession> session = start();
-    session->typeText(LongPlan);
-    pid_t program = 0;
-    ASSERT_TRUE(waitUntil([&] {
-      program = programProcess(*session);
-      return program > 0 && session->capturePane().find("Enter L1") == std::string::npos &&
-             isComputing(program);
-    })) << session->capturePane();
-    std::this_thread::sleep_for(milliseconds(300));
-    ASSERT_TRUE(isComputing(program)) << "the plan ended too soon to be signalled while it ran";
-    auto signalled = std::chrono::steady_clock::now();
-    ASSERT_EQ(::kill(program, c.signal), 0);
-    ASSERT_TRUE(session->waitForText("status=", milliseconds(1000))) << session->capturePane();
-    EXPECT_LT(std::chrono::steady_clock::now() - signalled, milliseconds(1000));
-    expectEndedAndRestored(*session, c.status);
+TEST_P(SignalDuringTerminalPlanTest, EndsPromptlyRestoresTheTerminalAndKeepsTheEarlierReport) {
+  const FatalSignal& signal = GetParam();
+  std::ofstream(directory_.path() / "pq35", std::ios::binary) << EarlierReport;
+  std::unique_ptr<TmuxSession> session = start();
+  session->typeText(longPlan("\r"));
+  pid_t program = 0;
+  ASSERT_TRUE(waitUntil([&] { return (program = programProcess(*session)) > 0; }));
+  ASSERT_TRUE(stopWhilePlanning(program, directory_.path()))
+      << "the plan was not under way: " << session->capturePane();
+  auto signalled = std::chrono::steady_clock::now();
+  ASSERT_EQ(::kill(program, signal.number), 0);
+  resumeProcess(program);
+  ASSERT_TRUE(session->waitForText("status=", milliseconds(2000))) << session->capturePane();
+  EXPECT_LT(std::chrono::steady_clock::now() - signalled, milliseconds(2000));
+  if (sanitizerTakesOver(signal)) {
+    expectEndedAndRestored(*session, std::nullopt);
+  } else {
+    expectEndedAndRestored(*session, statusAfter(signal));
   }
+  EXPECT_EQ(readFileBytes(directory_.path() / "pq35"), EarlierReport);
+  EXPECT_EQ(namesIn(directory_.path()), (std::vector<std::string>{"pq-35.doc", "pq35"}));
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryFatalSignal, SignalDuringTerminalPlanTest,
+                         ::testing::ValuesIn(fatalSignals()), fatalSignalName);
 
 }  // namespace
 }  // namespace pq35::testing
