@@ -28,9 +28,19 @@ struct SavedConsole {
 };
 SavedConsole savedConsole;
 
+// How deep the main thread is in deferFatalSignals, and whether a console event handler has
+// begun to end the run. The handler waits until no step is deferred; a step that would begin
+// after the handler has begun waits for the end instead.
+volatile LONG deferDepth = 0;
+volatile LONG ending = 0;
+
 // The process ends here, from the handler's thread: TerminateProcess runs no exit handlers that
 // the main thread, stopped anywhere, could be holding a lock for.
 BOOL WINAPI endOnConsoleEvent(DWORD event) {
+  ::InterlockedExchange(&ending, 1);
+  while (::InterlockedCompareExchange(&deferDepth, 0, 0) > 0) {
+    ::Sleep(1);
+  }
   cleanUpBeforeFatalEnd();
   bool interrupted = event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT;
   ::TerminateProcess(::GetCurrentProcess(), interrupted ? InterruptedStatus : HungUpStatus);
@@ -59,6 +69,22 @@ void installFatalSignalHandlers() {
   ::SetConsoleCtrlHandler(endOnConsoleEvent, TRUE);
   ::SetUnhandledExceptionFilter(cleanUpOnCrash);
   std::signal(SIGABRT, cleanUpOnAbort);
+}
+
+void deferFatalSignals() {
+  if (::InterlockedIncrement(&deferDepth) == 1 && ::InterlockedCompareExchange(&ending, 0, 0)) {
+    // The handler is cleaning up and ends the process: this step must not begin.
+    ::InterlockedDecrement(&deferDepth);
+    while (true) {
+      ::Sleep(INFINITE);
+    }
+  }
+}
+
+void allowFatalSignals() {
+  if (::InterlockedCompareExchange(&deferDepth, 0, 0) > 0) {
+    ::InterlockedDecrement(&deferDepth);
+  }
 }
 
 bool saveTerminalModes() {
