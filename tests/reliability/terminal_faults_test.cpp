@@ -108,6 +108,26 @@ TEST_F(TerminalFaultsTest, WindowShrunkAndRestoredAtEveryStageIsDrawnWholeAgain)
   expectEndedAndRestored(*session, 13);
 }
 
+TEST_F(TerminalFaultsTest, FileSizeLimitIsReportedOnTheClosingScreenAndEndsNothing) {
+  // 1 KiB (ulimit counts blocks of 1024 bytes): less than this report (about 1.4 KB) and the
+  // manual (24 KB). SIGXFSZ
+  // keeps its default action in the shell, which would end the run if the program did not
+  // ignore it.
+  std::ofstream(directory_.path() / "pq35", std::ios::binary) << EarlierReport;
+  auto session =
+      std::make_unique<TmuxSession>("ulimit -f 1; " + RunThenReport, directory_.path(), 80, 25);
+  ASSERT_TRUE(waitUntil([&] { return session->paneValue("#{alternate_on}") == "1"; }));
+  session->typeText("x100\r9 10\r8 10\r7 10\r6 10\r5 10\r4 10\r3 10\r");
+  ASSERT_TRUE(session->waitForText("Total waste")) << session->capturePane();
+  session->sendKeys({"Enter"});
+  ASSERT_TRUE(session->waitForText("PQ35 was NOT written: file too large"))
+      << session->capturePane();
+  session->sendKeys({"Enter"});
+  expectEndedAndRestored(*session, 13);
+  EXPECT_EQ(readFileBytes(directory_.path() / "pq35"), EarlierReport);
+  EXPECT_EQ(namesIn(directory_.path()), (std::vector<std::string>{"pq35"}));
+}
+
 class SignalDuringTerminalPlanTest : public TerminalFaultsTest,
                                      public ::testing::WithParamInterface<FatalSignal> {};
 
