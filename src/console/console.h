@@ -67,6 +67,10 @@ class Console {
   const Screen& screen() const { return screen_; }
   std::uint8_t textAttribute() const { return attribute_; }
 
+  /// Drops the keys typed ahead that no read has taken yet, as full-screen programs do before
+  /// a screen that must be seen. A front end whose input is a script (a pipe) keeps them.
+  virtual void dropTypeAhead() {}
+
   /// Called once at the end of the run, so a front end can show the last screen.
   virtual void finish() {}
 

@@ -13,8 +13,10 @@ namespace pq35 {
 
 class TerminalConsole : public Console {
  public:
-  /// Takes over the terminal on standard input and output. Nothing when curses cannot work with
-  /// it (an unknown terminal type, say); the terminal is then left as it was.
+  /// Takes over the terminal on standard input and output. When TERM is unset or names a type
+  /// that is unknown or cannot place the cursor ("dumb"), draws for a fallback type that every
+  /// emulator speaks and says so in one line on standard error. Nothing when curses cannot work
+  /// with the terminal at all (no usable type is installed); the terminal is then left as it was.
   static std::unique_ptr<TerminalConsole> open();
 
   /// Puts the terminal back to normal.
@@ -22,10 +24,13 @@ class TerminalConsole : public Console {
 
   /// Shows the last state of the screen model.
   void finish() override;
+  /// Drops every key typed but not read yet.
+  void dropTypeAhead() override;
 
  protected:
-  /// Waits for the next key. A resize of the window is handled here and is not a key; nothing
-  /// once the terminal can give no more keys.
+  /// Waits for the next key. A resize of the window is handled here and is not a key, and keys
+  /// typed while the window is too small are dropped; nothing once the terminal can give no
+  /// more keys.
   std::optional<KeyPress> nextKey() override;
   void beep() override;
   void present() override;
@@ -35,6 +40,7 @@ class TerminalConsole : public Console {
   explicit TerminalConsole(std::unique_ptr<Session> session);
 
   /// Fits the display to the window's size: the note when it is too small, else the whole model.
+  /// When the window has just become large enough, drops the keys typed while it was not.
   void fitWindow();
   /// Draws the cells that changed since the last drawing and places the cursor.
   void showModel();

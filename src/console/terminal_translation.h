@@ -1,9 +1,12 @@
 // What the terminal front end translates without needing curses itself: curses key values to PC
-// keys, PC colours to curses colours, and the note shown in a window that is too small.
+// keys, PC colours to curses colours, the note shown in a window that is too small, and the
+// terminal types and key sequences it falls back to when TERM names no usable type.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -44,6 +47,36 @@ std::optional<KeyPress> keyForCharacter(char32_t character);
 /// Left 75, Right 77, End 79, Down 80, PgDn 81, Ins 82, Del 83). Nothing for any other key code.
 std::optional<KeyPress> keyForKeyCode(int keyCode);
 
+/// Terminal types whose control set every terminal emulator in use speaks, tried in turn when
+/// TERM names none that can draw the screen: "ansi" (with colours), then "vt100".
+inline constexpr std::array<const char*, 2> FallbackTerminalTypes = {"ansi", "vt100"};
+
+/// Why the terminal type that TERM names cannot draw the screen.
+enum class TerminalTypeFault {
+  Unset,              ///< TERM is not set, or empty
+  Unknown,            ///< no terminal description of that name is installed
+  CannotPlaceCursor,  ///< the type cannot move the cursor ("dumb", say)
+};
+
+/// The line for standard error (without its line end) that says which terminal type is drawn
+/// for in place of `term`, and why.
+std::string fallbackTerminalNote(TerminalTypeFault fault, const std::string& term,
+                                 const std::string& fallback);
+
+/// The line for standard error when no terminal type at all can draw the screen.
+std::string noTerminalTypeNote();
+
+/// A key sequence a terminal sends, and the curses key value it stands for.
+struct KeySequence {
+  const char* bytes;
+  int keyCode;
+};
+
+/// What today's terminal emulators (xterm, VTE, tmux, screen, rxvt, the Linux console) send
+/// for the function, cursor and editing keys. The fallback types' own key tables are older, so
+/// these are taught to curses when it draws for one of them.
+std::span<const KeySequence> emulatorKeySequences();
+
 /// How one PC foreground colour (0-15) is shown: a curses colour number and whether it is bold.
 struct CursesColour {
   short colour = 0;
@@ -57,7 +90,9 @@ struct CursesColour {
 CursesColour cursesColourFor(std::uint8_t pcColour, int colourCount);
 
 /// The note for a window smaller than the screen, broken into lines of at most `width`
-/// characters at spaces (a word longer than `width` is cut).
+/// characters at spaces. A size ("80 x 25") stays on one line where it fits, and a number is
+/// never broken: one longer than `width` stands alone on its line. Other words longer than
+/// `width` are cut.
 std::vector<std::string> windowTooSmallNote(int columns, int rows, int width);
 
 }  // namespace pq35

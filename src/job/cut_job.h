@@ -9,9 +9,8 @@ namespace pq35 {
 
 inline constexpr int MaxPieceTypes = 7;
 inline constexpr std::int32_t MaxPieceCount = 99999;
-/// The longest standard length taken. It stays where a conversion through a signed 32-bit count
-/// of thousandths put it; a typed value that reads as this same float (up to 2147483.62) is
-/// taken as it.
+/// The longest standard length taken. A typed value that reads as this same float (up to
+/// 2147483.62) is taken as it; the next float, 2147483.75, is refused.
 inline constexpr float LargestLength = 2147483.5f;
 
 /// How a length is shown: without decimals, with two, or (an empty slot) not at all.

@@ -28,7 +28,7 @@ std::int64_t truncatedHundredths(std::string_view text) {
 }  // namespace
 
 Hundredths toHundredths(float length) {
-  // Below the smallest length the test of NaN and of non-positive values is the same one.
+  // NaN fails this test as well.
   if (!(length > 0.0f)) {
     return Hundredths{};
   }

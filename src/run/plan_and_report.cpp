@@ -16,6 +16,9 @@ void planAndReport(RunState& state) {
     showPlanLine(console, job, line);
     writePlanLine(file, job, line);
   });
+  // Keys typed while the plan was worked out would take the report away unseen. They are
+  // dropped just before the totals appear, so a key pressed once they are seen counts.
+  console.dropTypeAhead();
   showPlanTotals(console, state.job, totals);
   writePlanTotals(file, state.job, totals);
   state.reportFile = closeReportFile(file);

@@ -8,6 +8,7 @@
 #include <sstream>
 #include <thread>
 
+#include "console/screen.h"
 #include "support/temp_directory.h"
 #include "support/terminal_run.h"
 #include "support/terminal_script.h"
@@ -66,6 +67,28 @@ TEST_F(TerminalConsoleTest, TypedNumberIsEchoedAtTheCursorAndBackspaceTakesBackA
   expectBlackBackgroundOnly(colours);
 }
 
+TEST_F(TerminalConsoleTest, ALineHoldsAtMost127CharactersAndRingsTheBellForMore) {
+  std::unique_ptr<TmuxSession> session = start();
+  session->typeText("x");
+  const std::string full = std::string(126, '0') + "5";  // the standard length 5
+  session->typeText(full);
+  // The prompt takes 24 columns of row 2, so the line ends at column 71 of row 3.
+  const std::string onRow2 = full.substr(0, ScreenColumns - LengthPrompt.size());
+  const std::string onRow3 = full.substr(onRow2.size());
+  ASSERT_TRUE(waitUntil([&] { return session->row(LengthPromptRow + 1) == onRow3; }))
+      << session->capturePane();
+  EXPECT_EQ(session->paneValue("#{window_bell_flag}"), "0");
+  session->typeText("99");
+  ASSERT_TRUE(waitUntil([&] { return session->paneValue("#{window_bell_flag}") == "1"; }))
+      << "a key beyond the line's end rings the bell";
+  EXPECT_EQ(session->row(LengthPromptRow), LengthPrompt + onRow2);
+  EXPECT_EQ(session->row(LengthPromptRow + 1), onRow3) << "what is typed beyond is dropped";
+  session->sendKeys({"Enter"});
+  ASSERT_TRUE(session->waitForText("Enter L1  and  N1 =")) << session->capturePane();
+  session->typeText("0 0\r");
+  ASSERT_TRUE(session->waitForText("Standard length =     5")) << session->capturePane();
+}
+
 TEST_F(TerminalConsoleTest, LastKeyBecomesTheExitStatusAndTheTerminalIsRestored) {
   struct Case {
     const char* name;
@@ -85,7 +108,10 @@ TEST_F(TerminalConsoleTest, LastKeyBecomesTheExitStatusAndTheTerminalIsRestored)
     session->sendKeys({"Enter"});
     session->typeText("0 0");
     session->sendKeys({"Enter"});
+    // Keys typed before the report is seen are dropped, so each waits for its screen.
+    ASSERT_TRUE(session->waitForText("Total waste")) << session->capturePane();
     session->sendKeys({"Enter"});  // takes the report away
+    ASSERT_TRUE(session->waitForText("Thank you")) << session->capturePane();
     session->sendKeys(c.keys);
     expectEndedAndRestored(*session, c.status);
   }
@@ -136,10 +162,10 @@ TEST_F(TerminalConsoleTest, SmallWindowShowsANoteAndTheWholeScreenReturnsWhenEnl
   ASSERT_TRUE(session->waitForText("this one is 80 x 24")) << session->capturePane();
   EXPECT_NE(session->capturePane().find("PQ-35 needs a window of at least 80 x 25"),
             std::string::npos);
+  session->resize(80, 25);
+  ASSERT_TRUE(session->waitForText("\u2510")) << session->capturePane();  // the title's frame
   session->typeText("x");
   session->typeText("42");
-  std::this_thread::sleep_for(milliseconds(200));  // typed while the note is shown
-  session->resize(80, 25);
   ASSERT_TRUE(waitUntil([&] { return showsTypedLength(*session, "42"); }))
       << session->capturePane();
   EXPECT_EQ(session->capturePane().find("needs a window"), std::string::npos);
@@ -152,6 +178,68 @@ TEST_F(TerminalConsoleTest, SmallWindowShowsANoteAndTheWholeScreenReturnsWhenEnl
   ASSERT_TRUE(waitUntil([&] { return showsTypedLength(*session, "42"); }))
       << session->capturePane();
   EXPECT_EQ(session->capturePane().find("needs a window"), std::string::npos);
+}
+
+// The window's text once it has stopped changing (the program has drawn all it was asked to).
+std::string settledPane(TmuxSession& session) {
+  std::string last = session.capturePane();
+  for (int i = 0; i < 50; ++i) {
+    std::this_thread::sleep_for(milliseconds(100));
+    std::string now = session.capturePane();
+    if (now == last) {
+      return now;
+    }
+    last = now;
+  }
+  return last;
+}
+
+TEST_F(TerminalConsoleTest, KeysTypedWhileTheWindowIsTooSmallAreNoAnswers) {
+  struct Stage {
+    const char* name;
+    std::string typed;             // typed with the window large enough, to reach the stage
+    std::string typedAfterReport;  // typed once the report is seen (keys before it are dropped)
+    std::string waitFor;           // what shows the stage
+  };
+  const Stage stages[] = {
+      {"title screen", "", "", "\u2510"},
+      {"job dialog", "x", "", "Standard length ? ="},
+      {"report", "x10\r0 0\r", "", "Total waste"},
+      {"closing screen", "x10\r0 0\r", "\r", "Thank you, for using this program."},
+  };
+  for (const Stage& stage : stages) {
+    SCOPED_TRACE(stage.name);
+    std::unique_ptr<TmuxSession> session = start();
+    session->typeText(stage.typed);
+    if (!stage.typedAfterReport.empty()) {
+      ASSERT_TRUE(session->waitForText("Total waste")) << session->capturePane();
+      session->typeText(stage.typedAfterReport);
+    }
+    ASSERT_TRUE(session->waitForText(stage.waitFor)) << session->capturePane();
+    const std::string before = settledPane(*session);
+    session->resize(60, 20);
+    ASSERT_TRUE(session->waitForText("60 x 20.")) << session->capturePane();
+    session->typeText("x7\r");
+    std::this_thread::sleep_for(milliseconds(300));  // read, or queued, while the note shows
+    session->typeText("5");
+    std::this_thread::sleep_for(milliseconds(100));
+    session->resize(80, 25);
+    ASSERT_TRUE(waitUntil([&] { return session->capturePane() == before; }))
+        << "before:\n"
+        << before << "after:\n"
+        << session->capturePane();
+    std::this_thread::sleep_for(milliseconds(300));
+    EXPECT_EQ(session->capturePane(), before) << "no key typed under the note was taken";
+    EXPECT_TRUE(stillRunning(*session));
+  }
+}
+
+TEST_F(TerminalConsoleTest, CtrlCEndsTheRunWhileTheWindowIsTooSmall) {
+  std::unique_ptr<TmuxSession> session = start(80, 24);
+  ASSERT_TRUE(session->waitForText("80 x 24.")) << session->capturePane();
+  session->typeText("x");
+  session->sendKeys({"C-c"});
+  expectEndedAndRestored(*session, 130);
 }
 
 TEST_F(TerminalConsoleTest, EnlargedWindowIsDrawnWhileOutputGoesOnWithoutKeyReads) {

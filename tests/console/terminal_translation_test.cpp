@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
+#include <set>
+#include <string>
+
 namespace pq35 {
 namespace {
 
@@ -72,6 +77,10 @@ TEST(TerminalTranslationTest, FunctionAndCursorKeysGiveZeroAndTheirScanCode) {
   for (const KeyCase& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(keyForKeyCode(c.value), c.expected);
+    if (c.expected && c.expected->code == 0) {
+      // A piped input spells the same keys with the same scan codes.
+      EXPECT_TRUE(isFunctionOrCursorScan(c.expected->scan));
+    }
   }
 }
 
@@ -98,6 +107,34 @@ TEST(TerminalTranslationTest, PcColoursMapToCursesColoursAndBrightIsBoldWithEigh
   }
 }
 
+TEST(TerminalTranslationTest, FallbackNoteSaysWhyAndWhichTypeIsUsed) {
+  EXPECT_EQ(fallbackTerminalNote(TerminalTypeFault::Unset, "", "ansi"),
+            "pq35: TERM is not set; drawing the screen for terminal type \"ansi\" instead");
+  EXPECT_EQ(fallbackTerminalNote(TerminalTypeFault::Unknown, "xyz", "ansi"),
+            "pq35: terminal type \"xyz\" is not known here; drawing the screen for terminal type "
+            "\"ansi\" instead");
+  EXPECT_EQ(fallbackTerminalNote(TerminalTypeFault::CannotPlaceCursor, "dumb", "vt100"),
+            "pq35: terminal type \"dumb\" cannot place the cursor; drawing the screen for "
+            "terminal type \"vt100\" instead");
+}
+
+TEST(TerminalTranslationTest, EveryTaughtKeySequenceIsAWholeFunctionCursorOrEnterKey) {
+  std::set<std::string> seen;
+  for (const KeySequence& key : emulatorKeySequences()) {
+    const std::string bytes = key.bytes;
+    SCOPED_TRACE(bytes.substr(1));
+    EXPECT_TRUE(seen.insert(bytes).second) << "taught twice";
+    ASSERT_GE(bytes.size(), 3u);
+    EXPECT_EQ(bytes[0], '\033');
+    std::optional<KeyPress> pc = keyForKeyCode(key.keyCode);
+    ASSERT_TRUE(pc.has_value());
+    EXPECT_TRUE(*pc == (KeyPress{KeyEnter, 0}) ||
+                (pc->code == 0 && isFunctionOrCursorScan(pc->scan)));
+  }
+  // F1 as xterm, VTE and tmux send it, whatever the terminal type says.
+  EXPECT_EQ(seen.count("\033OP"), 1u);
+}
+
 TEST(TerminalTranslationTest, TooSmallNoteNamesTheSizeAndFitsTheWidth) {
   std::vector<std::string> wide = windowTooSmallNote(79, 30, 200);
   ASSERT_EQ(wide.size(), 1u);
@@ -109,7 +146,9 @@ TEST(TerminalTranslationTest, TooSmallNoteNamesTheSizeAndFitsTheWidth) {
     std::vector<std::string> lines = windowTooSmallNote(20, 10, width);
     std::string joined;
     for (const std::string& line : lines) {
-      EXPECT_LE(line.size(), static_cast<std::size_t>(width));
+      if (line.find_first_not_of("0123456789.") != std::string::npos) {
+        EXPECT_LE(line.size(), static_cast<std::size_t>(width)) << line;
+      }
       ASSERT_FALSE(line.empty());
       EXPECT_NE(line.front(), ' ');
       EXPECT_NE(line.back(), ' ');
@@ -119,6 +158,36 @@ TEST(TerminalTranslationTest, TooSmallNoteNamesTheSizeAndFitsTheWidth) {
     std::erase(expected, ' ');
     std::erase(joined, ' ');
     EXPECT_EQ(joined, expected) << "no word is lost";
+  }
+}
+
+// Whether one of the lines holds `text`.
+bool onOneLine(const std::vector<std::string>& lines, const std::string& text) {
+  return std::any_of(lines.begin(), lines.end(),
+                     [&](const std::string& line) { return line.find(text) != std::string::npos; });
+}
+
+TEST(TerminalTranslationTest, TooSmallNoteNeverBreaksANumberAndKeepsASizeOnOneLineWhereItFits) {
+  struct Size {
+    int columns, rows;
+  };
+  for (Size size : {Size{20, 10}, Size{79, 25}, Size{123, 4}, Size{1000, 999}}) {
+    const std::string columns = std::to_string(size.columns);
+    const std::string rows = std::to_string(size.rows);
+    const std::string given = columns + " x " + rows + ".";
+    for (int width = 1; width <= 100; ++width) {
+      SCOPED_TRACE(given + " in " + std::to_string(width) + " columns");
+      std::vector<std::string> lines = windowTooSmallNote(size.columns, size.rows, width);
+      for (const std::string& number : {std::string("80"), std::string("25"), columns, rows}) {
+        EXPECT_TRUE(onOneLine(lines, number)) << number;
+      }
+      if (width >= 7) {
+        EXPECT_TRUE(onOneLine(lines, "80 x 25"));
+      }
+      if (width >= static_cast<int>(given.size())) {
+        EXPECT_TRUE(onOneLine(lines, given));
+      }
+    }
   }
 }
 

@@ -8,6 +8,9 @@
 #include "e2e/example_runs.h"
 #include "support/program_runner.h"
 #include "support/temp_directory.h"
+#include "support/terminal_run.h"
+#include "support/tmux_session.h"
+#include "texts/plain_texts.h"
 
 namespace pq35::testing {
 namespace {
@@ -82,6 +85,36 @@ TEST(DialogAnswersTest, ACommaInANumberMakesTheQuestionAskAgain) {
   EXPECT_NE(report.find("   It is required to cut       5  No. of      2.50  Unit lengths,\r\n"),
             std::string::npos)
       << report;
+}
+
+// The same answers typed key by key on a real terminal, where the line input echoes them: the
+// rows show only what was taken, and the run ends as usual.
+TEST(DialogAnswersTest, OnATerminalTheRefusedAnswersLeaveNoTrace) {
+  if (!TmuxSession::available()) {
+    GTEST_SKIP() << "tmux is not installed";
+  }
+  TempDirectory directory;
+  std::unique_ptr<TmuxSession> session = startProgramInTmux(directory.path());
+  ASSERT_TRUE(session->waitForText(plainTextLines("title.txt").back())) << session->capturePane();
+  session->typeText("x");
+  ASSERT_TRUE(session->waitForText("Standard length ? =")) << session->capturePane();
+  session->typeText("-5\r-55\r7\r");
+  ASSERT_TRUE(session->waitForText("Enter L1  and  N1 =")) << session->capturePane();
+  session->typeText("2,5 5\r");
+  ASSERT_TRUE(waitUntil([&] { return session->row(4) == "   Enter L1  and  N1 ="; }))
+      << session->capturePane();
+  EXPECT_TRUE(session->row(1).starts_with("   Standard length ? =  -5 ")) << session->row(1);
+  EXPECT_EQ(session->row(5), "   Standard length ? =  7");
+  session->typeText("2.5 3\r0 0\r");
+  ASSERT_TRUE(session->waitForText("Total waste")) << session->capturePane();
+  EXPECT_NE(session->capturePane().find("Standard length =     7\n"), std::string::npos)
+      << session->capturePane();
+  EXPECT_NE(session->capturePane().find(" Len.      2.50    Waste\n"), std::string::npos)
+      << session->capturePane();
+  session->typeText("\r");
+  ASSERT_TRUE(session->waitForText("Thank you")) << session->capturePane();
+  session->typeText("a");
+  expectEndedAndRestored(*session, 'a');
 }
 
 }  // namespace

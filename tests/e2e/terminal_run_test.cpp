@@ -18,6 +18,13 @@ namespace {
 
 using std::chrono::milliseconds;
 
+// The report is put in place as a whole just after the totals are shown, before the run waits
+// for its key: it may not be there yet the moment they appear.
+void expectReportFile(const std::filesystem::path& directory, const std::string& expected) {
+  waitUntil([&] { return readFileBytes(directory / "pq35") == expected; });
+  EXPECT_EQ(readFileBytes(directory / "pq35"), expected);
+}
+
 // Runs the program, then shows how it ended; the window stays open to be read.
 const std::string RunThenStatus =
     std::string("'") + PQ35_BINARY + "'; echo \"status=$?\"; sleep 60";
@@ -113,7 +120,7 @@ TEST_F(TerminalRunTest, TypicalRunShowsEveryScreenWritesBothFilesAndEndsWithTheL
 
     session->sendKeys({"Enter"});
     expectScreen(screenWith(*session, "Total waste"), typical.reportScreen, typical.reportColours);
-    EXPECT_EQ(readFileBytes(directory_.path() / "pq35"), withCrLfLineEnds(typical.reportFile));
+    expectReportFile(directory_.path(), withCrLfLineEnds(typical.reportFile));
 
     session->sendKeys({"Enter"});
     expectScreen(screenWith(*session, "Thank you"), ClosingScreen, ClosingColours);
@@ -123,6 +130,43 @@ TEST_F(TerminalRunTest, TypicalRunShowsEveryScreenWritesBothFilesAndEndsWithTheL
     EXPECT_TRUE(session->waitForText("status=" + std::to_string(c.status) + "\n"))
         << session->capturePane();
   }
+}
+
+// One of the slowest plans a search of random jobs found (the job of the signal tests in
+// tests/reliability): about half a second in a debug build.
+const std::string LongPlan =
+    "1999995.5\r6881.31 54645\r6907.36 99999\r6942.72 99999\r6861.76 2647\r6669.17 99999\r"
+    "6727.79 99999\r6927.05 3\r";
+
+// Waits until the report with its totals stands in the window, then checks that it stays there
+// while the run waits for a key, and ends the run with two keys typed now.
+void expectReportSeenThenEnd(TmuxSession& session) {
+  ASSERT_TRUE(session.waitForText("Total waste", std::chrono::seconds(120)))
+      << session.capturePane();
+  std::this_thread::sleep_for(milliseconds(500));
+  EXPECT_NE(session.capturePane().find("Total waste"), std::string::npos)
+      << "the report stays until a key typed after it is seen";
+  EXPECT_EQ(session.capturePane().find("status="), std::string::npos);
+  session.typeText("y");
+  ASSERT_TRUE(session.waitForText("Thank you, for using this program.")) << session.capturePane();
+  session.typeText("a");
+  EXPECT_TRUE(session.waitForText("status=97\n")) << session.capturePane();
+}
+
+TEST_F(TerminalRunTest, KeysTypedAheadOfTheReportAreDropped) {
+  std::unique_ptr<TmuxSession> session = startAtTitle();
+  session->typeText("x10\r3 4\r0 0\rz q\r");  // all at once: the plan comes after the last keys
+  expectReportSeenThenEnd(*session);
+}
+
+TEST_F(TerminalRunTest, KeysTypedWhileThePlanIsWorkedOutAreDroppedSoTheReportIsSeen) {
+  std::unique_ptr<TmuxSession> session = startAtTitle();
+  session->typeText("x" + LongPlan);
+  ASSERT_TRUE(session->waitForText("Standard length = ")) << session->capturePane();
+  session->typeText("z q\r");
+  ASSERT_EQ(session->capturePane().find("Total waste"), std::string::npos)
+      << "the plan ended before the keys came: this test needs a slower job";
+  expectReportSeenThenEnd(*session);
 }
 
 TEST_F(TerminalRunTest, EachExampleShowsItsPlanInColourAndWritesItsReport) {
@@ -135,7 +179,7 @@ TEST_F(TerminalRunTest, EachExampleShowsItsPlanInColourAndWritesItsReport) {
     }
     session->sendKeys({"Enter"});
     expectScreen(screenWith(*session, "Total waste"), example.reportScreen, example.reportColours);
-    EXPECT_EQ(readFileBytes(directory_.path() / "pq35"), withCrLfLineEnds(example.reportFile));
+    expectReportFile(directory_.path(), withCrLfLineEnds(example.reportFile));
   }
 }
 

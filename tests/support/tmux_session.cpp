@@ -115,7 +115,7 @@ void TmuxSession::sendKeys(const std::vector<std::string>& keys) {
 }
 
 void TmuxSession::typeText(const std::string& text) {
-  tmux({"send-keys", "-t", name_, "-l", text});
+  tmux({"send-keys", "-t", name_, "-l", "--", text});  // "--": text may start with '-'
 }
 
 std::string TmuxSession::capturePane(bool colours) {

@@ -3,6 +3,7 @@
 #include <curses.h>
 #include <langinfo.h>
 #include <sys/ioctl.h>
+#include <termcap.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -10,6 +11,8 @@
 #include <cerrno>
 #include <clocale>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -133,6 +136,62 @@ const cchar_t* lineGraphic(std::uint8_t character) {
   }
 }
 
+// Whether the terminal curses was just set up for can move the cursor anywhere, which drawing
+// the screen needs.
+bool canPlaceCursor() {
+  char* move = ::tigetstr(const_cast<char*>("cup"));
+  return move != nullptr && move != reinterpret_cast<char*>(-1);
+}
+
+// Sets curses up for a terminal of this type. Nothing when no description of the type is
+// installed (`known` false) or the type cannot place the cursor; the terminal is then left
+// as it was.
+SCREEN* cursesFor(const char* type, bool& known) {
+  // Looked up first, since a newterm that fails to find the type leaves memory behind.
+  known = ::tgetent(nullptr, type) == 1;
+  if (!known) {
+    return nullptr;
+  }
+  SCREEN* screen = ::newterm(type, stdout, stdin);
+  if (screen != nullptr && !canPlaceCursor()) {
+    ::endwin();  // newterm already took the terminal's modes
+    ::delscreen(screen);
+    return nullptr;
+  }
+  return screen;
+}
+
+// Curses for the terminal type that TERM names or, when it names none that can draw the
+// screen, for the first fallback type installed, which one line on standard error names.
+// Nothing when no type can draw.
+SCREEN* startCurses() {
+  const char* term = std::getenv("TERM");
+  TerminalTypeFault fault = TerminalTypeFault::Unset;
+  if (term != nullptr && *term != '\0') {
+    bool known = false;
+    if (SCREEN* screen = cursesFor(term, known)) {
+      return screen;
+    }
+    fault = known ? TerminalTypeFault::CannotPlaceCursor : TerminalTypeFault::Unknown;
+  }
+  for (const char* fallback : FallbackTerminalTypes) {
+    bool known = false;
+    if (SCREEN* screen = cursesFor(fallback, known)) {
+      // Written in the shell's modes: curses' own add no carriage return to a line feed.
+      ::reset_shell_mode();
+      std::string note = fallbackTerminalNote(fault, term != nullptr ? term : "", fallback);
+      std::fprintf(stderr, "%s\n", note.c_str());
+      ::reset_prog_mode();
+      for (const KeySequence& key : emulatorKeySequences()) {
+        ::define_key(key.bytes, key.keyCode);
+      }
+      return screen;
+    }
+  }
+  std::fprintf(stderr, "%s\n", noTerminalTypeNote().c_str());
+  return nullptr;
+}
+
 }  // namespace
 
 struct TerminalConsole::Session {
@@ -148,12 +207,17 @@ std::unique_ptr<TerminalConsole> TerminalConsole::open() {
   if (!saveTerminalModes()) {
     return nullptr;
   }
-  session->curses = ::newterm(nullptr, stdout, stdin);
-  if (session->curses == nullptr) {
-    return nullptr;
+  {
+    // Curses may switch the terminal over while it starts: a signal waits until the restore
+    // sequence is registered.
+    FatalSignalsDeferred deferred;
+    session->curses = startCurses();
+    if (session->curses == nullptr) {
+      return nullptr;
+    }
+    installSignalHandlers();
   }
   session->unicode = std::strcmp(::nl_langinfo(CODESET), "UTF-8") == 0;
-  installSignalHandlers();
   setUpKeyboard();
   session->colourCount = startColours();
   std::unique_ptr<TerminalConsole> console(new TerminalConsole(std::move(session)));
@@ -176,6 +240,8 @@ void TerminalConsole::restore() {
 }
 
 void TerminalConsole::finish() { showModel(); }
+
+void TerminalConsole::dropTypeAhead() { ::flushinp(); }
 
 void TerminalConsole::beep() { ::beep(); }
 
@@ -211,7 +277,9 @@ std::optional<KeyPress> TerminalConsole::nextKey() {
       ended_ = true;  // the terminal is gone or cannot be read
       return std::nullopt;
     }
-    if (key) {
+    // While the note asks for a larger window nothing of the screen can be seen, so a key
+    // typed then is no answer to it.
+    if (key && !tooSmall_) {
       return key;
     }
   }
@@ -224,7 +292,11 @@ void TerminalConsole::fitWindow() {
   getmaxyx(stdscr, rows, columns);
   erase();
   redrawWhole_ = true;
+  bool wasTooSmall = tooSmall_;
   tooSmall_ = columns < ScreenColumns || rows < ScreenRows;
+  if (wasTooSmall && !tooSmall_) {
+    ::flushinp();  // keys typed while the note showed, not read yet, are no answers either
+  }
   if (tooSmall_) {
     showTooSmallNote(columns, rows);
   } else {
