@@ -113,11 +113,12 @@ TEST_F(TerminalRunTest, TypicalRunShowsEveryScreenWritesBothFilesAndEndsWithTheL
 
     session->sendKeys({"Enter"});
     expectScreen(screenWith(*session, "Total waste"), typical.reportScreen, typical.reportColours);
-    EXPECT_EQ(readFileBytes(directory_.path() / "pq35"), withCrLfLineEnds(typical.reportFile));
 
     session->sendKeys({"Enter"});
     expectScreen(screenWith(*session, "Thank you"), ClosingScreen, ClosingColours);
     EXPECT_EQ(session->paneValue("#{cursor_x},#{cursor_y}"), "0,15");
+    // The report is closed (and only then stands as `pq35`) once the closing screen shows.
+    EXPECT_EQ(readFileBytes(directory_.path() / "pq35"), withCrLfLineEnds(typical.reportFile));
 
     session->sendKeys({c.key});
     EXPECT_TRUE(session->waitForText("status=" + std::to_string(c.status) + "\n"))
@@ -172,6 +173,11 @@ TEST_F(TerminalRunTest, EachExampleShowsItsPlanInColourAndWritesItsReport) {
     }
     session->sendKeys({"Enter"});
     expectScreen(screenWith(*session, "Total waste"), example.reportScreen, example.reportColours);
+    // The totals are on screen before the report file is finished; it is closed, and only then
+    // stands whole as `pq35`, by the time the closing screen shows.
+    session->sendKeys({"Enter"});
+    ASSERT_TRUE(session->waitForText("Thank you, for using this program."))
+        << session->capturePane();
     EXPECT_EQ(readFileBytes(directory_.path() / "pq35"), withCrLfLineEnds(example.reportFile));
   }
 }
