@@ -50,6 +50,21 @@ int registerTemporaryFile(const std::filesystem::path& path, FileIdentity identi
 /// Forgets a registration made by `registerTemporaryFile`; -1 is ignored.
 void unregisterTemporaryFile(int registration);
 
+/// Makes fatal signals wait until the matching `allowFatalSignals`, which acts on any that came
+/// meanwhile; calls nest. It spans the few steps between making a temporary file and registering
+/// it, so that no signal can end the run in between and leave the file behind.
+void deferFatalSignals();
+void allowFatalSignals();
+
+/// Fatal signals wait while it lives (see `deferFatalSignals`).
+class FatalSignalsDeferred {
+ public:
+  FatalSignalsDeferred() { deferFatalSignals(); }
+  ~FatalSignalsDeferred() { allowFatalSignals(); }
+  FatalSignalsDeferred(const FatalSignalsDeferred&) = delete;
+  FatalSignalsDeferred& operator=(const FatalSignalsDeferred&) = delete;
+};
+
 /// Restores the terminal and removes the registered temporary files, as a fatal signal does
 /// before the process ends. Only async-signal-safe work: callable from a signal handler (and from
 /// another thread, as a Windows console event handler runs). Only its first call does anything.

@@ -36,6 +36,9 @@ constexpr int FixedFatalSignals[] = {
 // the signal ends the process, and the terminal's modes. Filled before any handler is installed.
 struct SignalState {
   std::array<struct sigaction, NSIG> previous{};
+  sigset_t handled{};      // the signals given the handler below
+  sigset_t beforeDefer{};  // the signal mask before the outermost deferFatalSignals
+  int deferDepth = 0;
   termios savedModes{};
   volatile sig_atomic_t modesSaved = 0;
 };
@@ -105,12 +108,25 @@ void installFatalSignalHandlers() {
   for (int number : signals) {
     ::sigaddset(&handler.sa_mask, number);
   }
+  signalState.handled = handler.sa_mask;
   for (int number : signals) {
     struct sigaction& previous = signalState.previous[static_cast<std::size_t>(number)];
     if (::sigaction(number, nullptr, &previous) != 0 || previous.sa_handler == SIG_IGN) {
       continue;  // ignored by whoever started the run (nohup, say): it stays ignored
     }
     ::sigaction(number, &handler, nullptr);
+  }
+}
+
+void deferFatalSignals() {
+  if (signalState.deferDepth++ == 0) {
+    ::sigprocmask(SIG_BLOCK, &signalState.handled, &signalState.beforeDefer);
+  }
+}
+
+void allowFatalSignals() {
+  if (signalState.deferDepth > 0 && --signalState.deferDepth == 0) {
+    ::sigprocmask(SIG_SETMASK, &signalState.beforeDefer, nullptr);
   }
 }
 

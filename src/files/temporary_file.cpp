@@ -1,5 +1,8 @@
 #include "files/temporary_file.h"
 
+#include <chrono>
+#include <cstdint>
+#include <exception>
 #include <random>
 
 #include "common/fatal_signals.h"
@@ -9,14 +12,25 @@ namespace {
 
 constexpr int NameAttempts = 100;
 
+// A seed from the system's random source, or from the clock where there is none (a bare
+// chroot): a name that can be guessed only lets someone take it first, as creation is exclusive.
+std::uint64_t randomSeed() {
+  try {
+    std::random_device source;
+    return (static_cast<std::uint64_t>(source()) << 32) ^ source();
+  } catch (const std::exception&) {
+    return static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+  }
+}
+
 std::string randomSuffix() {
   static constexpr char Letters[] =
       "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-  std::random_device source;
+  std::mt19937_64 generator(randomSeed());
   std::uniform_int_distribution<std::size_t> pick(0, sizeof Letters - 2);
   std::string suffix;
   for (int i = 0; i < 6; ++i) {
-    suffix += Letters[pick(source)];
+    suffix += Letters[pick(generator)];
   }
   return suffix;
 }
@@ -29,11 +43,15 @@ TemporaryFile::TemporaryFile(OwnedFile file) : file_(std::move(file)), named_(fi
   }
 }
 
+// A fatal signal between making the file and registering it would leave the file behind, so
+// signals wait for both steps.
 TemporaryFile TemporaryFile::create(const std::filesystem::path& path) {
+  FatalSignalsDeferred deferred;
   return TemporaryFile(OwnedFile::create(path));
 }
 
 TemporaryFile TemporaryFile::createBeside(const std::filesystem::path& target) {
+  FatalSignalsDeferred deferred;
   std::filesystem::path name = target;
   name += ".tmp-";
   OwnedFile file = OwnedFile::create(std::filesystem::path(name) += randomSuffix());

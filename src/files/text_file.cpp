@@ -26,16 +26,19 @@ void TextFile::write(std::string_view text) {
   if (!isOpen() || !good()) {
     return;
   }
-  bool lineEnded = false;
   for (char c : text) {
     if (c == '\n') {
       buffer_ += '\r';
-      lineEnded = true;
     }
     buffer_ += c;
   }
-  if (lineEnded) {
+  // Whole lines go out at once; the start of the next line waits for its end.
+  const std::size_t lineEnd = buffer_.rfind('\n');
+  if (lineEnd != std::string::npos) {
+    const std::string rest = buffer_.substr(lineEnd + 1);
+    buffer_.resize(lineEnd + 1);
     flush();
+    buffer_ = rest;
   }
 }
 

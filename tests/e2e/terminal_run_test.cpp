@@ -18,6 +18,13 @@ namespace {
 
 using std::chrono::milliseconds;
 
+// The report is put in place as a whole just after the totals are shown, before the run waits
+// for its key: it may not be there yet the moment they appear.
+void expectReportFile(const std::filesystem::path& directory, const std::string& expected) {
+  waitUntil([&] { return readFileBytes(directory / "pq35") == expected; });
+  EXPECT_EQ(readFileBytes(directory / "pq35"), expected);
+}
+
 // Runs the program, then shows how it ended; the window stays open to be read.
 const std::string RunThenStatus =
     std::string("'") + PQ35_BINARY + "'; echo \"status=$?\"; sleep 60";
@@ -113,12 +120,11 @@ TEST_F(TerminalRunTest, TypicalRunShowsEveryScreenWritesBothFilesAndEndsWithTheL
 
     session->sendKeys({"Enter"});
     expectScreen(screenWith(*session, "Total waste"), typical.reportScreen, typical.reportColours);
+    expectReportFile(directory_.path(), withCrLfLineEnds(typical.reportFile));
 
     session->sendKeys({"Enter"});
     expectScreen(screenWith(*session, "Thank you"), ClosingScreen, ClosingColours);
     EXPECT_EQ(session->paneValue("#{cursor_x},#{cursor_y}"), "0,15");
-    // The report is closed (and only then stands as `pq35`) once the closing screen shows.
-    EXPECT_EQ(readFileBytes(directory_.path() / "pq35"), withCrLfLineEnds(typical.reportFile));
 
     session->sendKeys({c.key});
     EXPECT_TRUE(session->waitForText("status=" + std::to_string(c.status) + "\n"))
@@ -173,12 +179,7 @@ TEST_F(TerminalRunTest, EachExampleShowsItsPlanInColourAndWritesItsReport) {
     }
     session->sendKeys({"Enter"});
     expectScreen(screenWith(*session, "Total waste"), example.reportScreen, example.reportColours);
-    // The totals are on screen before the report file is finished; it is closed, and only then
-    // stands whole as `pq35`, by the time the closing screen shows.
-    session->sendKeys({"Enter"});
-    ASSERT_TRUE(session->waitForText("Thank you, for using this program."))
-        << session->capturePane();
-    EXPECT_EQ(readFileBytes(directory_.path() / "pq35"), withCrLfLineEnds(example.reportFile));
+    expectReportFile(directory_.path(), withCrLfLineEnds(example.reportFile));
   }
 }
 

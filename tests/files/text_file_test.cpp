@@ -29,6 +29,33 @@ TEST(TextFileTest, WritesEveryLineFeedAsCarriageReturnAndLineFeed) {
   EXPECT_EQ(readFileBytes(path), "\r\nab\r\n\r\n   42|   2.50\r\n");
 }
 
+TEST(TextFileTest, EachLineReachesTheFileWhenItsLineEndIsWritten) {
+  TempDirectory directory;
+  fs::path path = directory.path() / "lines";
+  TextFile file = TextFile::temporary(path);
+  ASSERT_TRUE(file.isOpen());
+  file.write("ab\ncd");
+  EXPECT_EQ(readFileBytes(path), "ab\r\n");
+  file.print("%d\n", 5);
+  EXPECT_EQ(readFileBytes(path), "ab\r\ncd5\r\n");
+  file.write("tail");
+  EXPECT_EQ(file.readBack(), "ab\r\ncd5\r\ntail");
+}
+
+TEST(TextFileTest, TemporaryFileReplacesALeftoverAndIsGoneAfterwards) {
+  TempDirectory directory;
+  fs::path path = directory.path() / "temporary";
+  std::ofstream(path) << "left over";
+  fs::permissions(path, fs::perms::owner_read);
+  {
+    TextFile file = TextFile::temporary(path);
+    file.write("new\n");
+    EXPECT_EQ(file.readBack(), "new\r\n");
+    EXPECT_TRUE(file.close());
+  }
+  EXPECT_FALSE(fs::exists(fs::symlink_status(path)));
+}
+
 TEST(TextFileTest, ReplacesAReadOnlyFileFromAnEarlierRun) {
   TempDirectory directory;
   fs::path path = directory.path() / "out";

@@ -4,10 +4,14 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "reliability/run_screens.h"
+#include "support/small_tmpfs.h"
 
 namespace pq35::testing {
 namespace {
@@ -126,20 +130,117 @@ TEST_F(FileFaultsTest, LinkPlantedUnderTheReportNameIsReplacedAndItsTargetUntouc
   }
 }
 
-TEST_F(FileFaultsTest, ReportWriteThatFailsIsReportedAsNotWritten) {
-  constexpr std::size_t Limit = 256;
-  ASSERT_GT(reference_.report.size(), Limit);
-  ProgramOptions options;
-  options.fileSizeLimit = Limit;
-  ProgramRun run = runProgram(directory_.path(), TypicalRun, options);
-  expectSameRunWithMessage(run, reference_, "PQ35 was NOT written: file too large");
+const std::string EarlierReport = "the report of an earlier run\r\n";
+const std::string EarlierManual = "the manual of an earlier run\r\n";
+
+// Leaves a report and a manual of an earlier run in `directory`.
+void leaveEarlierFiles(const fs::path& directory) {
+  writeFile(directory / "pq35", EarlierReport);
+  writeFile(directory / "pq-35.doc", EarlierManual);
 }
 
-TEST_F(FileFaultsTest, ClosedStandardOutputDoesNotSendTheScreensIntoTheReport) {
+// What a run that could not write whole files left: each file either new and whole, or the
+// earlier one untouched, and no temporary file. `extra` names what the test put there itself.
+void expectWholeOrEarlierFiles(const fs::path& directory, const ReferenceRun& reference,
+                               bool reportWritten, bool manualWritten,
+                               std::vector<std::string> extra = {}) {
+  EXPECT_EQ(readFileBytes(directory / "pq35"), reportWritten ? reference.report : EarlierReport);
+  EXPECT_EQ(readFileBytes(directory / "pq-35.doc"),
+            manualWritten ? reference.manual : EarlierManual);
+  extra.insert(extra.end(), {"pq-35.doc", "pq35"});
+  std::sort(extra.begin(), extra.end());
+  std::vector<std::string> names;
+  for (const fs::directory_entry& entry : fs::directory_iterator(directory)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, extra);
+}
+
+TEST_F(FileFaultsTest, FileSizeLimitKeepsEachEarlierFileThatCannotBeReplacedWhole) {
+  // The report is about 2 KB and the manual about 24 KB. SIGXFSZ keeps its default action in
+  // the run's environment: the program itself must turn it into a failed write.
+  ASSERT_LT(reference_.report.size(), 4096u);
+  ASSERT_GT(reference_.manual.size(), 4096u);
+  struct Case {
+    const char* name;
+    std::size_t limit;
+    bool reportWritten;
+  };
+  const Case cases[] = {
+      {"room for neither", 256, false},
+      {"room for the report only", 4096, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDirectory directory;
+    leaveEarlierFiles(directory.path());
+    ProgramOptions options;
+    options.fileSizeLimit = c.limit;
+    ProgramRun run = runProgram(directory.path(), TypicalRun, options);
+    expectSameRunWithMessage(run, reference_,
+                             c.reportWritten ? closingMessage(streamScreens(reference_.run.output))
+                                             : "PQ35 was NOT written: file too large");
+    expectWholeOrEarlierFiles(directory.path(), reference_, c.reportWritten, false);
+  }
+}
+
+TEST_F(FileFaultsTest, FullDiskKeepsEachEarlierFileThatCannotBeReplacedWhole) {
+  struct Case {
+    const char* name;
+    std::size_t pagesLeft;  // of 4096 bytes: the report needs one, the manual six
+    bool reportWritten;
+  };
+  const Case cases[] = {
+      {"room for neither", 0, false},
+      {"room for the report only", 2, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SmallTmpfs disk(32);
+    if (!disk.mounted()) {
+      GTEST_SKIP() << "skipped: " << disk.whyNot();
+    }
+    leaveEarlierFiles(disk.path());
+    disk.fillLeaving(c.pagesLeft);
+    ProgramRun run = runProgramWithInput(disk.path(), TypicalRun, {});
+    expectSameRunWithMessage(run, reference_,
+                             c.reportWritten ? closingMessage(streamScreens(reference_.run.output))
+                                             : "PQ35 was NOT written: the disk is full");
+    expectWholeOrEarlierFiles(disk.path(), reference_, c.reportWritten, false, {"filler"});
+  }
+}
+
+TEST_F(FileFaultsTest, EarlierFilesThatMayNotBeReplacedStayAndTheReasonIsShown) {
+  // As the user nobody in a directory of root's, mode 0755.
+  {
+    SCOPED_TRACE("directory not writable");
+    leaveEarlierFiles(directory_.path());
+    fs::permissions(directory_.path(), runningAsRoot() ? fs::perms(0755) : fs::perms(0555));
+    ProgramRun run = runProgram(directory_.path(), TypicalRun, boundByPermissions());
+    expectSameRunWithMessage(run, reference_, "PQ35 was NOT written: permission denied");
+    expectWholeOrEarlierFiles(directory_.path(), reference_, false, false);
+  }
+  {
+    SCOPED_TRACE("read-only file system");
+    SmallTmpfs disk(32);
+    if (!disk.mounted()) {
+      GTEST_SKIP() << "skipped: " << disk.whyNot();
+    }
+    leaveEarlierFiles(disk.path());
+    ASSERT_TRUE(disk.makeReadOnly());
+    ProgramRun run = runProgramWithInput(disk.path(), TypicalRun, {});
+    expectSameRunWithMessage(run, reference_, "PQ35 was NOT written: read-only file system");
+    expectWholeOrEarlierFiles(disk.path(), reference_, false, false);
+  }
+}
+
+TEST_F(FileFaultsTest, OutputThatNobodyReadsLosesTheScreensButTheRunGoesOnAndWritesItsFiles) {
   ProgramOptions options;
-  options.outputClosed = true;
+  options.outputUnread = true;
   ProgramRun run = runProgram(directory_.path(), TypicalRun, options);
   EXPECT_EQ(run.exitStatus, 13) << run.errors;
+  EXPECT_EQ(run.errors, "");
   EXPECT_EQ(readFileBytes(directory_.path() / "pq35"), reference_.report);
   EXPECT_EQ(readFileBytes(directory_.path() / "pq-35.doc"), reference_.manual);
 }

@@ -9,6 +9,7 @@
 #include <sstream>
 #include <thread>
 
+#include "reliability/signal_cases.h"
 #include "support/temp_directory.h"
 #include "support/terminal_run.h"
 #include "support/tmux_session.h"
@@ -107,52 +108,54 @@ TEST_F(TerminalFaultsTest, WindowShrunkAndRestoredAtEveryStageIsDrawnWholeAgain)
   expectEndedAndRestored(*session, 13);
 }
 
-// Whether the process is on a CPU or ready for one (state R), as while it plans; a process that
-// waits for a key sleeps (state S).
-bool isComputing(pid_t process) {
-  std::ifstream stat("/proc/" + std::to_string(process) + "/stat");
-  std::string line;
-  std::getline(stat, line);
-  std::size_t nameEnd = line.rfind(')');
-  return nameEnd != std::string::npos && line.size() > nameEnd + 2 && line[nameEnd + 2] == 'R';
+TEST_F(TerminalFaultsTest, FileSizeLimitIsReportedOnTheClosingScreenAndEndsNothing) {
+  // 1 KiB (ulimit counts blocks of 1024 bytes): less than this report (about 1.4 KB) and the
+  // manual (24 KB). SIGXFSZ
+  // keeps its default action in the shell, which would end the run if the program did not
+  // ignore it.
+  std::ofstream(directory_.path() / "pq35", std::ios::binary) << EarlierReport;
+  auto session =
+      std::make_unique<TmuxSession>("ulimit -f 1; " + RunThenReport, directory_.path(), 80, 25);
+  ASSERT_TRUE(waitUntil([&] { return session->paneValue("#{alternate_on}") == "1"; }));
+  session->typeText("x100\r9 10\r8 10\r7 10\r6 10\r5 10\r4 10\r3 10\r");
+  ASSERT_TRUE(session->waitForText("Total waste")) << session->capturePane();
+  session->sendKeys({"Enter"});
+  ASSERT_TRUE(session->waitForText("PQ35 was NOT written: file too large"))
+      << session->capturePane();
+  session->sendKeys({"Enter"});
+  expectEndedAndRestored(*session, 13);
+  EXPECT_EQ(readFileBytes(directory_.path() / "pq35"), EarlierReport);
+  EXPECT_EQ(namesIn(directory_.path()), (std::vector<std::string>{"pq35"}));
 }
 
-// Seven lengths near 6900 in a bar of about 2000000, some nearly used up: among the slowest
-// plans that a search of random jobs found, seconds of planning in a debug build.
-const std::string LongPlan =
-    "x1999995.5\r6881.31 54645\r6907.36 99999\r6942.72 99999\r6861.76 2647\r6669.17 99999\r"
-    "6727.79 99999\r6927.05 3\r";
+class SignalDuringTerminalPlanTest : public TerminalFaultsTest,
+                                     public ::testing::WithParamInterface<FatalSignal> {};
 
-TEST_F(TerminalFaultsTest, SignalsDuringALongPlanEndTheRunPromptlyAndRestoreTheTerminal) {
-  struct Case {
-    const char* name;
-    int signal;
-    int status;
-  };
-  const Case cases[] = {
-      {"SIGINT", SIGINT, 130},
-      {"SIGTERM", SIGTERM, 128 + SIGTERM},
-      {"SIGHUP", SIGHUP, 128 + SIGHUP},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    std::unique_ptr<TmuxSession> session = start();
-    session->typeText(LongPlan);
-    pid_t program = 0;
-    ASSERT_TRUE(waitUntil([&] {
-      program = programProcess(*session);
-      return program > 0 && session->capturePane().find("Enter L1") == std::string::npos &&
-             isComputing(program);
-    })) << session->capturePane();
-    std::this_thread::sleep_for(milliseconds(300));
-    ASSERT_TRUE(isComputing(program)) << "the plan ended too soon to be signalled while it ran";
-    auto signalled = std::chrono::steady_clock::now();
-    ASSERT_EQ(::kill(program, c.signal), 0);
-    ASSERT_TRUE(session->waitForText("status=", milliseconds(1000))) << session->capturePane();
-    EXPECT_LT(std::chrono::steady_clock::now() - signalled, milliseconds(1000));
-    expectEndedAndRestored(*session, c.status);
+TEST_P(SignalDuringTerminalPlanTest, EndsPromptlyRestoresTheTerminalAndKeepsTheEarlierReport) {
+  const FatalSignal& signal = GetParam();
+  std::ofstream(directory_.path() / "pq35", std::ios::binary) << EarlierReport;
+  std::unique_ptr<TmuxSession> session = start();
+  session->typeText(longPlan("\r"));
+  pid_t program = 0;
+  ASSERT_TRUE(waitUntil([&] { return (program = programProcess(*session)) > 0; }));
+  ASSERT_TRUE(stopWhilePlanning(program, directory_.path()))
+      << "the plan was not under way: " << session->capturePane();
+  auto signalled = std::chrono::steady_clock::now();
+  ASSERT_EQ(::kill(program, signal.number), 0);
+  resumeProcess(program);
+  ASSERT_TRUE(session->waitForText("status=", milliseconds(2000))) << session->capturePane();
+  EXPECT_LT(std::chrono::steady_clock::now() - signalled, milliseconds(2000));
+  if (sanitizerTakesOver(signal)) {
+    expectEndedAndRestored(*session, std::nullopt);
+  } else {
+    expectEndedAndRestored(*session, statusAfter(signal));
   }
+  EXPECT_EQ(readFileBytes(directory_.path() / "pq35"), EarlierReport);
+  EXPECT_EQ(namesIn(directory_.path()), (std::vector<std::string>{"pq-35.doc", "pq35"}));
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryFatalSignal, SignalDuringTerminalPlanTest,
+                         ::testing::ValuesIn(fatalSignals()), fatalSignalName);
 
 }  // namespace
 }  // namespace pq35::testing

@@ -203,6 +203,7 @@ TEST(ReportFileTest, AFailedWriteIsReportedAtClose) {
   TempDirectory directory;
   fs::path path = directory.path() / ReportFileName;
   CutJob job = preparedJob(10.0f, {{3.0f, 4}, {2.0f, 5}});
+  std::ofstream(path, std::ios::binary) << "report of an earlier run\r\n";
   // A small file size limit makes the writes fail part way, as a full disk would.
   ReportFileStatus status;
   {
@@ -215,6 +216,8 @@ TEST(ReportFileTest, AFailedWriteIsReportedAtClose) {
   }
   EXPECT_FALSE(status.written);
   EXPECT_EQ(status.failure, "file too large");
+  EXPECT_EQ(readFileBytes(path), "report of an earlier run\r\n");
+  EXPECT_EQ(std::distance(fs::directory_iterator(directory.path()), fs::directory_iterator()), 1);
 }
 
 }  // namespace

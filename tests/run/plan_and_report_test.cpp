@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -108,6 +110,38 @@ TEST(PlanAndReportTest, ADirectoryInTheWayIsRecordedEvenForAnEmptyJob) {
   EXPECT_EQ(console.text(9, 1, 47), " Total waste =       0 Units (  0.000 Percent )");
   EXPECT_FALSE(state.reportFile.written);
   EXPECT_EQ(state.reportFile.failure, "a directory is in the way");
+}
+
+// A console whose drawing runs out of memory once `allowed` screen updates have been shown, as
+// anything the run allocates may.
+class ConsoleRunningOutOfMemory : public TestConsole {
+ public:
+  explicit ConsoleRunningOutOfMemory(int allowed) : allowed_(allowed) {}
+
+ protected:
+  void present() override {
+    if (--allowed_ < 0) {
+      throw std::bad_alloc();
+    }
+  }
+
+ private:
+  int allowed_;
+};
+
+TEST(PlanAndReportTest, MemoryRunningOutMidPlanLeavesTheEarlierReportAndNoTemporaryFile) {
+  const std::string earlier = "the report of an earlier run\r\n";
+  for (int allowed = 0; allowed < 12; ++allowed) {
+    SCOPED_TRACE(::testing::Message() << allowed << " screen updates shown");
+    TempDirectory directory;
+    std::ofstream(directory.path() / "pq35", std::ios::binary) << earlier;
+    ConsoleRunningOutOfMemory console(allowed);
+    RunState state(console, directory.path());
+    state.job = firstExample();
+    EXPECT_THROW(planAndReport(state), std::bad_alloc);
+    EXPECT_EQ(readFileBytes(directory.path() / "pq35"), earlier);
+    EXPECT_EQ(std::distance(fs::directory_iterator(directory.path()), fs::directory_iterator()), 1);
+  }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <stdexcept>
+#include <thread>
 
 namespace pq35::testing {
 namespace {
@@ -18,6 +19,22 @@ void makePipe(int fds[2]) {
   if (::pipe2(fds, O_CLOEXEC) != 0) {
     throw std::runtime_error("pipe failed");
   }
+}
+
+// Every signal back to its default action and none blocked, as a shell starts a program; what
+// the test process ignores (SIGPIPE, say) must not be inherited.
+void startWithDefaultSignals() {
+  for (int number = 1; number < NSIG; ++number) {
+    ::signal(number, SIG_DFL);  // fails harmlessly for SIGKILL, SIGSTOP and unused numbers
+  }
+  sigset_t none;
+  ::sigemptyset(&none);
+  ::sigprocmask(SIG_SETMASK, &none, nullptr);
+}
+
+bool setLimit(int resource, std::size_t bytes) {
+  rlimit limit{static_cast<rlim_t>(bytes), static_cast<rlim_t>(bytes)};
+  return ::setrlimit(resource, &limit) == 0;
 }
 
 // In the child: takes the user, the limits and the descriptors that `options` ask for, then
@@ -36,13 +53,14 @@ void makePipe(int fds[2]) {
     ::dup2(out[1], STDOUT_FILENO);
   }
   ::dup2(err[1], STDERR_FILENO);
-  if (options.fileSizeLimit) {
-    ::signal(SIGXFSZ, SIG_IGN);
-    rlimit limit{static_cast<rlim_t>(*options.fileSizeLimit),
-                 static_cast<rlim_t>(*options.fileSizeLimit)};
-    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) {
-      ::_exit(125);
-    }
+  startWithDefaultSignals();
+  rlimit noCore{0, 0};
+  ::setrlimit(RLIMIT_CORE, &noCore);
+  if (options.fileSizeLimit && !setLimit(RLIMIT_FSIZE, *options.fileSizeLimit)) {
+    ::_exit(125);
+  }
+  if (options.memoryLimit && !setLimit(RLIMIT_AS, *options.memoryLimit)) {
+    ::_exit(125);
   }
   if (options.user) {
     if (::setgroups(0, nullptr) != 0 || ::setgid(*options.user) != 0 ||
@@ -94,8 +112,16 @@ ProgramRun runProgram(const std::filesystem::path& directory, const std::string&
   ::close(in[0]);
   ::close(out[1]);
   ::close(err[1]);
+  if (options.outputUnread) {
+    ::close(out[0]);
+    out[0] = -1;
+  }
   ::signal(SIGPIPE, SIG_IGN);
 
+  std::thread watcher;
+  if (options.whileRunning) {
+    watcher = std::thread(options.whileRunning, child);
+  }
   ProgramRun run;
   std::size_t written = 0;
   if (input.empty() || options.inputClosed) {
@@ -103,7 +129,7 @@ ProgramRun runProgram(const std::filesystem::path& directory, const std::string&
     in[1] = -1;
   }
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
-  bool outOpen = true, errOpen = true;
+  bool outOpen = out[0] >= 0, errOpen = true;
   while (outOpen || errOpen) {
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
         deadline - std::chrono::steady_clock::now());
@@ -145,7 +171,12 @@ ProgramRun runProgram(const std::filesystem::path& directory, const std::string&
   if (in[1] >= 0) {
     ::close(in[1]);
   }
-  ::close(out[0]);
+  if (watcher.joinable()) {
+    watcher.join();
+  }
+  if (out[0] >= 0) {
+    ::close(out[0]);
+  }
   ::close(err[0]);
   int status = 0;
   rusage usage{};

@@ -4,6 +4,7 @@
 #include <sys/types.h>
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,15 +27,27 @@ struct ProgramOptions {
   /// Runs the program as this user and group (the caller must be root); supplementary groups
   /// are dropped.
   std::optional<uid_t> user;
-  /// A file size limit in bytes (RLIMIT_FSIZE) with SIGXFSZ ignored, so that writes past it fail.
+  /// A file size limit in bytes (RLIMIT_FSIZE). SIGXFSZ keeps its default action, as for any
+  /// program a user starts: only the program itself can make a write past it fail.
   std::optional<std::size_t> fileSizeLimit;
+  /// A limit on the program's address space in bytes (RLIMIT_AS), so that memory runs out.
+  std::optional<std::size_t> memoryLimit;
+  /// Called on a thread of its own with the program's process id while the program runs (its
+  /// input is fed and its output collected meanwhile); the run is waited for after it returns.
+  std::function<void(pid_t)> whileRunning;
   /// Starts the program with no standard input open at all (the input text is then unused).
   bool inputClosed = false;
   /// Starts the program with no standard output open at all (the output then stays empty).
   bool outputClosed = false;
+  /// Standard output is a pipe that nobody reads: its reading end is closed before the program
+  /// writes, as when a pipeline's reader has gone (the output then stays empty).
+  bool outputUnread = false;
   /// The program to run; the built pq35 when empty.
   std::filesystem::path binary;
 };
+
+/// Every run starts the program as a shell would: every signal at its default action and none
+/// blocked, whatever this process has set, and without core dumps (RLIMIT_CORE 0).
 
 /// Runs the program in `directory` with `input` piped to it; gives up after `timeoutSeconds`
 /// (the run then counts as ended by SIGKILL).

@@ -7,10 +7,10 @@
 namespace pq35::testing {
 
 const std::string RunThenReport =
-    std::string("'") + PQ35_BINARY + "'; echo \"status=$?\"; stty -a; sleep 60";
+    std::string("ulimit -c 0; '") + PQ35_BINARY + "'; echo \"status=$?\"; stty -a; sleep 60";
 
-std::unique_ptr<TmuxSession> startProgramInTmux(const std::filesystem::path& directory,
-                                                int columns, int rows) {
+std::unique_ptr<TmuxSession> startProgramInTmux(const std::filesystem::path& directory, int columns,
+                                                int rows) {
   auto session = std::make_unique<TmuxSession>(RunThenReport, directory, columns, rows);
   bool tookTerminal = waitUntil([&] { return session->paneValue("#{alternate_on}") == "1"; });
   EXPECT_TRUE(tookTerminal) << session->capturePane();
@@ -28,12 +28,13 @@ bool sttyShows(const std::string& pane, const std::string& setting) {
   return false;
 }
 
-void expectEndedAndRestored(TmuxSession& session, int status) {
-  std::string expected = "status=" + std::to_string(status) + "\n";
+void expectEndedAndRestored(TmuxSession& session, std::optional<int> status) {
+  std::string expected = status ? "status=" + std::to_string(*status) + "\n" : "status=";
   ASSERT_TRUE(session.waitForText(expected)) << session.capturePane();
   ASSERT_TRUE(session.waitForText("echoke")) << session.capturePane();
   std::string pane = session.capturePane();
   EXPECT_EQ(session.paneValue("#{alternate_on}"), "0");
+  EXPECT_EQ(session.paneValue("#{keypad_flag}"), "0") << "the keypad mode is off";
   EXPECT_EQ(session.paneValue("#{cursor_flag}"), "1") << "the cursor is visible";
   for (const char* setting : {"echo", "icanon", "icrnl", "ixon", "isig"}) {
     EXPECT_TRUE(sttyShows(pane, setting)) << setting << "\n" << pane;

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "support/tmux_session.h"
@@ -21,8 +22,9 @@ std::unique_ptr<TmuxSession> startProgramInTmux(const std::filesystem::path& dir
 /// Whether `stty -a` in the pane lists `setting` on (as a word of its own, without '-').
 bool sttyShows(const std::string& pane, const std::string& setting);
 
-/// Checks that the program ended with `status` and left the terminal as a shell wants it: the
-/// alternate screen off, the cursor shown, and echo, icanon, icrnl, ixon and isig on.
-void expectEndedAndRestored(TmuxSession& session, int status);
+/// Checks that the program ended with `status` (any, when nothing) and left the terminal as a
+/// shell wants it: the alternate screen off, the keypad mode off, the cursor shown, and echo,
+/// icanon, icrnl, ixon and isig on.
+void expectEndedAndRestored(TmuxSession& session, std::optional<int> status);
 
 }  // namespace pq35::testing

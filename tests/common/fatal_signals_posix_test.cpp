@@ -64,6 +64,27 @@ TEST(FatalSignalsTest, RemovesRegisteredFilesStillTheirOwnAndEndsByTheSignal) {
   EXPECT_TRUE(fs::exists(forgotten));
 }
 
+TEST(FatalSignalsTest, ASignalWhileDeferredWaitsUntilTheFileMadeMeanwhileIsRegistered) {
+  TempDirectory directory;
+  const fs::path made = directory.path() / "made";
+  const fs::path reached = directory.path() / "reached";
+  const int status = inChild([&] {
+    OwnedFile file = [&] {
+      FatalSignalsDeferred deferred;
+      ::raise(SIGTERM);  // comes while the file is made but not yet registered
+      OwnedFile created = OwnedFile::create(made);
+      registerTemporaryFile(made, created.identity());
+      std::ofstream(reached) << "the signal waited";
+      return created;
+    }();
+    ::pause();
+  });
+  ASSERT_TRUE(WIFSIGNALED(status)) << status;
+  EXPECT_EQ(WTERMSIG(status), SIGTERM);
+  EXPECT_TRUE(fs::exists(reached));
+  EXPECT_FALSE(fs::exists(fs::symlink_status(made)));
+}
+
 TEST(FatalSignalsTest, FileSizeLimitAndClosedPipeAreIgnoredAndInterruptEndsWith130) {
   struct Case {
     const char* name;

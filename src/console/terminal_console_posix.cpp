@@ -207,12 +207,17 @@ std::unique_ptr<TerminalConsole> TerminalConsole::open() {
   if (!saveTerminalModes()) {
     return nullptr;
   }
-  session->curses = startCurses();
-  if (session->curses == nullptr) {
-    return nullptr;
+  {
+    // Curses may switch the terminal over while it starts: a signal waits until the restore
+    // sequence is registered.
+    FatalSignalsDeferred deferred;
+    session->curses = startCurses();
+    if (session->curses == nullptr) {
+      return nullptr;
+    }
+    installSignalHandlers();
   }
   session->unicode = std::strcmp(::nl_langinfo(CODESET), "UTF-8") == 0;
-  installSignalHandlers();
   setUpKeyboard();
   session->colourCount = startColours();
   std::unique_ptr<TerminalConsole> console(new TerminalConsole(std::move(session)));
