@@ -122,7 +122,10 @@ TEST_F(WindowsConsoleRunTest, TypicalRunShowsEveryScreenInColourWritesBothFilesA
 
     session->sendKeys({"Enter"});
     expectScreen(*session, typical.reportScreen, typical.reportColours);
-    EXPECT_EQ(readFileBytes(directory_.path() / "pq35"), withCrLfLineEnds(typical.reportFile));
+    // The report is put in place whole just after the totals are shown.
+    const std::string report = withCrLfLineEnds(typical.reportFile);
+    waitUntil([&] { return readFileBytes(directory_.path() / "pq35") == report; }, StepSeconds);
+    EXPECT_EQ(readFileBytes(directory_.path() / "pq35"), report);
 
     session->sendKeys({"Enter"});
     expectScreen(*session, ClosingScreen, ClosingColours);
