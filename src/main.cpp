@@ -1,7 +1,4 @@
 // PQ-35: plans how to cut pieces from standard bars with the least waste.
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <exception>
 #include <new>
@@ -9,24 +6,10 @@
 #include "common/fatal_signals.h"
 #include "console/console_factory.h"
 #include "run/run_sequence.h"
-
-namespace {
-
-// A standard descriptor that was closed is opened on /dev/null, so that no file the run opens
-// can take its number and receive what was meant for the screen or come from the keyboard.
-void openClosedStandardDescriptors() {
-  for (int descriptor = STDIN_FILENO; descriptor <= STDERR_FILENO; ++descriptor) {
-    // The lower ones are open by now, so open() gives this very number.
-    if (::fcntl(descriptor, F_GETFD) < 0) {
-      ::open("/dev/null", descriptor == STDIN_FILENO ? O_RDONLY : O_WRONLY);
-    }
-  }
-}
-
-}  // namespace
+#include "run/standard_streams.h"
 
 int main() {
-  openClosedStandardDescriptors();
+  pq35::prepareStandardStreams();
   pq35::installFatalSignalHandlers();
   pq35::RunOutcome outcome;
   try {

@@ -1,6 +1,11 @@
 #!/usr/bin/env bash
 # Installs, only where missing, every Debian package that building, testing and benchmarking
 # PQ-35 needs. Safe to run again; needs no terminal and no standard input.
+#
+# Usage: tools/setup.sh            the Linux build, its tests and benchmarks
+#        tools/setup.sh windows    the same, and the Windows build: the mingw-w64 cross compiler,
+#                                  Wine to run and test pq35.exe, GoogleTest's sources to build
+#                                  the tests for Windows, groff for the manual page as text
 set -euo pipefail
 
 packages=(
@@ -8,6 +13,17 @@ packages=(
   libncurses-dev libgtest-dev libgmock-dev libbenchmark-dev
   tmux valgrind clang libclang-rt-14-dev
 )
+
+case "${1:-}" in
+  "") ;;
+  windows)
+    packages+=(g++-mingw-w64-x86-64-posix wine wine64 googletest groff-base)
+    ;;
+  *)
+    echo "usage: $0 [windows]" >&2
+    exit 2
+    ;;
+esac
 
 missing=()
 for package in "${packages[@]}"; do

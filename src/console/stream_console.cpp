@@ -1,12 +1,12 @@
 #include "console/stream_console.h"
 
-#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 
 #include "console/code_page_437.h"
+#include "console/input_wait.h"
 
 namespace pq35 {
 
@@ -20,15 +20,8 @@ bool StreamConsole::fillBuffer(int waitMilliseconds) {
   if (ended_) {
     return false;
   }
-  if (waitMilliseconds >= 0) {
-    pollfd ready{input_, POLLIN, 0};
-    int count = 0;
-    do {
-      count = ::poll(&ready, 1, waitMilliseconds);
-    } while (count < 0 && errno == EINTR);
-    if (count == 0) {
-      return false;  // nothing came in time; the input goes on all the same
-    }
+  if (waitMilliseconds >= 0 && !waitForInput(input_, waitMilliseconds)) {
+    return false;  // nothing came in time; the input goes on all the same
   }
   ssize_t got = 0;
   do {

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "files/platform_files.h"
 #include "files/text_file.h"
 #include "texts/descrambler.h"
 #include "texts/stored_texts.h"
@@ -32,7 +33,7 @@ void copyInto(const std::string& bytes, const std::filesystem::path& to) {
 
 void writeManualFile(const std::filesystem::path& directory, std::int32_t& descrambleCounter) {
   descrambleCounter = DescrambleStart;
-  TextFile temporary = TextFile::temporary(directory / ManualTempName);
+  TextFile temporary = TextFile::temporary(directory / fileNameFromCp437(ManualTempName));
   if (!temporary.isOpen()) {
     return;
   }

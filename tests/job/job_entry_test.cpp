@@ -7,8 +7,6 @@
 #include <initializer_list>
 #include <string>
 
-#include "support/program_runner.h"
-#include "support/temp_directory.h"
 #include "support/test_console.h"
 
 namespace pq35::testing {
@@ -224,22 +222,6 @@ TEST(JobEntryTest, SeventhSlotStandsOnRowElevenAndEndsTheEntry) {
   Dialog dialog("20\n1 1\n2 2\n3 3\n4 4\n5 5\n6 6\n7 7\n");
   EXPECT_EQ(pieceRow(dialog.console, 11), padded("Enter L7  and  N7 =  7 7"));
   EXPECT_EQ(dialog.console.text(12), std::string(80, ' '));
-}
-
-TEST(JobEntryTest, ProgramEndsWithStatusOneAndKeepsAnEarlierReportWhenNoStandardLength) {
-  TempDirectory directory;
-  const std::string earlier = "earlier report\r\nkept as it was\r\n";
-  {
-    std::FILE* file = std::fopen((directory.path() / "pq35").c_str(), "wb");
-    ASSERT_NE(file, nullptr);
-    std::fwrite(earlier.data(), 1, earlier.size(), file);
-    std::fclose(file);
-  }
-  // One key for the title screen, then a word and a refused length before the input ends.
-  ProgramRun run = runProgramWithInput(directory.path(), "xabc\n-5\n", {});
-  EXPECT_EQ(run.exitStatus, 1);
-  EXPECT_NE(run.errors.find("standard length"), std::string::npos) << run.errors;
-  EXPECT_EQ(readFileBytes(directory.path() / "pq35"), earlier);
 }
 
 }  // namespace

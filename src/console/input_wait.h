@@ -1,0 +1,11 @@
+// Waiting a short while for input on a descriptor, as the stream front end needs it.
+#pragma once
+
+namespace pq35 {
+
+/// Waits at most `milliseconds` until a read from `descriptor` would not block: there are bytes
+/// to read, or the input has ended or failed (the read then says so). Returns false when the
+/// time ran out first.
+bool waitForInput(int descriptor, int milliseconds);
+
+}  // namespace pq35

@@ -1,0 +1,83 @@
+#include "console/windows_console_translation.h"
+
+#include "console/code_page_437.h"
+#include "console/terminal_translation.h"
+
+namespace pq35 {
+namespace {
+
+struct ScanCode {
+  std::uint16_t virtualKey;
+  std::uint8_t scan;
+};
+
+constexpr std::array<ScanCode, 10> CursorKeys = {{
+    {VirtualKeyHome, 71},
+    {VirtualKeyUp, 72},
+    {VirtualKeyPageUp, 73},
+    {VirtualKeyLeft, 75},
+    {VirtualKeyRight, 77},
+    {VirtualKeyEnd, 79},
+    {VirtualKeyDown, 80},
+    {VirtualKeyPageDown, 81},
+    {VirtualKeyInsert, 82},
+    {VirtualKeyDelete, 83},
+}};
+
+std::optional<KeyPress> keyWithoutCharacter(std::uint16_t virtualKey) {
+  if (virtualKey >= VirtualKeyF1 && virtualKey < VirtualKeyF1 + 10) {
+    return KeyPress{0, static_cast<std::uint8_t>(59 + virtualKey - VirtualKeyF1)};
+  }
+  if (virtualKey == VirtualKeyF1 + 10) {
+    return KeyPress{0, 133};
+  }
+  if (virtualKey == VirtualKeyF1 + 11) {
+    return KeyPress{0, 134};
+  }
+  for (const ScanCode& key : CursorKeys) {
+    if (key.virtualKey == virtualKey) {
+      return KeyPress{0, key.scan};
+    }
+  }
+  return std::nullopt;
+}
+
+bool isSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDFFF; }
+
+}  // namespace
+
+std::optional<KeyPress> keyForConsoleEvent(const ConsoleKeyEvent& event) {
+  if (!event.keyDown) {
+    // Alt held while digits are typed on the keypad composes a character, given on Alt's release.
+    if (event.virtualKey == VirtualKeyAlt && event.character != 0 &&
+        !isSurrogate(event.character)) {
+      return keyForCharacter(event.character);
+    }
+    return std::nullopt;
+  }
+  if (event.character == 0) {
+    return keyWithoutCharacter(event.virtualKey);
+  }
+  // Code page 437 holds nothing outside the basic plane, so a surrogate half is never a PC key.
+  if (isSurrogate(event.character)) {
+    return std::nullopt;
+  }
+  return keyForCharacter(event.character);
+}
+
+ConsoleCell consoleCellFor(const Cell& cell) {
+  return ConsoleCell{static_cast<char16_t>(cp437ToUnicode(cell.character)), cell.attribute};
+}
+
+std::array<ConsoleCell, ScreenColumns * ScreenRows> consoleCellsFor(const Screen& screen) {
+  std::array<ConsoleCell, ScreenColumns * ScreenRows> cells{};
+  for (int row = 1; row <= ScreenRows; ++row) {
+    for (int column = 1; column <= ScreenColumns; ++column) {
+      cells[static_cast<std::size_t>((row - 1) * ScreenColumns + column - 1)] =
+          consoleCellFor(screen.cell(column, row));
+    }
+  }
+  return cells;
+}
+
+}  // namespace pq35

@@ -1,0 +1,59 @@
+// What the Windows console front end translates without needing the Win32 headers: console key
+// events to PC keys and the screen model's cells to console cells.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+
+#include "console/console.h"
+
+namespace pq35 {
+
+/// The Win32 virtual-key codes that the front end translates. They are Windows' own numbers,
+/// repeated here so the translation can be tested anywhere; the front end checks them at compile
+/// time against the Windows headers.
+inline constexpr std::uint16_t VirtualKeyPageUp = 0x21;
+inline constexpr std::uint16_t VirtualKeyPageDown = 0x22;
+inline constexpr std::uint16_t VirtualKeyEnd = 0x23;
+inline constexpr std::uint16_t VirtualKeyHome = 0x24;
+inline constexpr std::uint16_t VirtualKeyLeft = 0x25;
+inline constexpr std::uint16_t VirtualKeyUp = 0x26;
+inline constexpr std::uint16_t VirtualKeyRight = 0x27;
+inline constexpr std::uint16_t VirtualKeyDown = 0x28;
+inline constexpr std::uint16_t VirtualKeyInsert = 0x2D;
+inline constexpr std::uint16_t VirtualKeyDelete = 0x2E;
+inline constexpr std::uint16_t VirtualKeyF1 = 0x70;  ///< function key n is VirtualKeyF1 + n - 1
+inline constexpr std::uint16_t VirtualKeyAlt = 0x12;
+
+/// One key event as ReadConsoleInputW reports it (the fields of KEY_EVENT_RECORD that matter).
+struct ConsoleKeyEvent {
+  bool keyDown = true;
+  std::uint16_t virtualKey = 0;
+  char16_t character = 0;  ///< the UTF-16 unit the key types, 0 for none
+};
+
+/// The PC key for a console key event: a character as keyForCharacter gives it (Enter 13,
+/// Backspace 8, Ctrl+letters 1-26, other characters their code page 437 byte); for function and
+/// cursor keys code 0 with the same PC scan codes as the terminal front end (F1-F10 59-68,
+/// F11 133, F12 134, Home 71, Up 72, PgUp 73, Left 75, Right 77, End 79, Down 80, PgDn 81,
+/// Ins 82, Del 83). Nothing for a key release (except the character that Alt and the keypad
+/// compose, which comes with the release of Alt), for shift keys alone, or for any other key.
+std::optional<KeyPress> keyForConsoleEvent(const ConsoleKeyEvent& event);
+
+/// One cell as the console holds it: a UTF-16 character and a console attribute.
+struct ConsoleCell {
+  char16_t character = u' ';
+  std::uint16_t attribute = 0;
+  bool operator==(const ConsoleCell&) const = default;
+};
+
+/// The console cell for a cell of the model: the code page 437 glyph as its Unicode character
+/// (byte 0 as a blank) and the attribute byte as it is, since the console's attribute bits are
+/// the PC's (blue 1, green 2, red 4, bright 8, background in the high four bits).
+ConsoleCell consoleCellFor(const Cell& cell);
+
+/// The whole model as console cells, row by row, as WriteConsoleOutputW takes them.
+std::array<ConsoleCell, ScreenColumns * ScreenRows> consoleCellsFor(const Screen& screen);
+
+}  // namespace pq35

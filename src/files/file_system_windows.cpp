@@ -1,0 +1,300 @@
+// The file operations on Windows: CreateFileW with CREATE_NEW and FILE_FLAG_OPEN_REPARSE_POINT
+// (a link is never followed), ReadFile at an offset through the handle that created the file,
+// volume serial and file index for identities, a delete disposition set through a handle whose
+// identity was checked, and MoveFileExW with MOVEFILE_REPLACE_EXISTING to replace.
+#include <windows.h>
+
+#include <array>
+#include <cctype>
+
+#include "files/file_system.h"
+
+namespace pq35 {
+namespace {
+
+// Another handle may read, write, rename or delete the entry meanwhile, as on POSIX; what the
+// run relies on is checked by identity.
+constexpr DWORD ShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+// The entry itself: a link (reparse point) is opened, not followed, and a directory can be.
+constexpr DWORD EntryItself = FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS;
+
+DWORD attributesOf(const std::filesystem::path& path) { return ::GetFileAttributesW(path.c_str()); }
+
+bool has(DWORD attributes, DWORD flag) {
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & flag) != 0;
+}
+
+// A real directory, not a link to one.
+bool isDirectory(const std::filesystem::path& path) {
+  DWORD attributes = attributesOf(path);
+  return has(attributes, FILE_ATTRIBUTE_DIRECTORY) &&
+         !has(attributes, FILE_ATTRIBUTE_REPARSE_POINT);
+}
+
+// The system's own message, first letter small and without the closing full stop.
+std::string systemMessage(DWORD error) {
+  char* text = nullptr;
+  DWORD length = ::FormatMessageA(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, error, 0, reinterpret_cast<char*>(&text), 0, nullptr);
+  std::string message = length > 0 ? std::string(text, length) : "error " + std::to_string(error);
+  ::LocalFree(text);
+  while (!message.empty() && (message.back() == '\n' || message.back() == '\r' ||
+                              message.back() == '.' || message.back() == ' ')) {
+    message.pop_back();
+  }
+  if (!message.empty()) {
+    message[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(message[0])));
+  }
+  return message;
+}
+
+// A short reason for the user, the same words as on POSIX; `path` is what stood in the way, for
+// the errors that mean that.
+std::string reasonFor(DWORD error, const std::filesystem::path& path) {
+  switch (error) {
+  case ERROR_ACCESS_DENIED:
+  case ERROR_PRIVILEGE_NOT_HELD:
+  case ERROR_SHARING_VIOLATION:
+    // Windows reports a directory under the name this way as well.
+    return isDirectory(path) ? "a directory is in the way" : "permission denied";
+  case ERROR_DISK_FULL:
+  case ERROR_HANDLE_DISK_FULL:
+    return "the disk is full";
+  case ERROR_WRITE_PROTECT:
+    return "read-only file system";
+  case ERROR_FILE_TOO_LARGE:
+    return "file too large";
+  case ERROR_FILE_EXISTS:
+  case ERROR_ALREADY_EXISTS:
+  case ERROR_DIR_NOT_EMPTY:
+  case ERROR_DIRECTORY:
+    return isDirectory(path) ? "a directory is in the way" : "something is in the way";
+  default:
+    return systemMessage(error);
+  }
+}
+
+std::optional<FileIdentity> identityOfHandle(HANDLE handle) {
+  BY_HANDLE_FILE_INFORMATION information{};
+  if (!::GetFileInformationByHandle(handle, &information)) {
+    return std::nullopt;
+  }
+  return FileIdentity{
+      information.dwVolumeSerialNumber,
+      (std::uint64_t{information.nFileIndexHigh} << 32) | information.nFileIndexLow};
+}
+
+HANDLE handleOf(std::intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
+
+// Marks the entry open on `handle` for deletion; it goes when its last handle is closed.
+bool deleteOnClose(HANDLE handle) {
+  FILE_DISPOSITION_INFO disposition{};
+  disposition.DeleteFile = TRUE;
+  return ::SetFileInformationByHandle(handle, FileDispositionInfo, &disposition,
+                                      sizeof disposition) != 0;
+}
+
+}  // namespace
+
+OwnedFile OwnedFile::create(const std::filesystem::path& path) {
+  OwnedFile file;
+  file.path_ = path;
+  // CREATE_NEW fails on anything under the name, a link to nothing included, since the reparse
+  // point itself is looked at.
+  HANDLE handle = ::CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE,
+                                FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
+                                FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    DWORD error = ::GetLastError();
+    file.nameWasTaken_ =
+        error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS ||
+        (error == ERROR_ACCESS_DENIED && attributesOf(path) != INVALID_FILE_ATTRIBUTES);
+    file.fail(reasonFor(error, path));
+    return file;
+  }
+  std::optional<FileIdentity> identity = identityOfHandle(handle);
+  if (!identity) {
+    file.fail(reasonFor(::GetLastError(), path));
+    deleteOnClose(handle);  // just made, and not yet known to anyone
+    ::CloseHandle(handle);
+    return file;
+  }
+  file.handle_ = reinterpret_cast<Handle>(handle);
+  file.identity_ = *identity;
+  return file;
+}
+
+OwnedFile::OwnedFile(OwnedFile&& other) noexcept
+    : handle_(other.handle_),
+      path_(std::move(other.path_)),
+      identity_(other.identity_),
+      failure_(std::move(other.failure_)),
+      nameWasTaken_(other.nameWasTaken_) {
+  other.handle_ = ClosedHandle;
+}
+
+OwnedFile& OwnedFile::operator=(OwnedFile&& other) noexcept {
+  if (this != &other) {
+    close();
+    handle_ = other.handle_;
+    path_ = std::move(other.path_);
+    identity_ = other.identity_;
+    failure_ = std::move(other.failure_);
+    nameWasTaken_ = other.nameWasTaken_;
+    other.handle_ = ClosedHandle;
+  }
+  return *this;
+}
+
+OwnedFile::~OwnedFile() { close(); }
+
+bool OwnedFile::write(std::string_view bytes) {
+  if (!isOpen() || !good()) {
+    return false;
+  }
+  while (!bytes.empty()) {
+    DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1 << 20));
+    DWORD put = 0;
+    if (!::WriteFile(handleOf(handle_), bytes.data(), chunk, &put, nullptr)) {
+      fail(reasonFor(::GetLastError(), path_));
+      return false;
+    }
+    if (put == 0) {
+      fail(reasonFor(ERROR_DISK_FULL, path_));
+      return false;
+    }
+    bytes.remove_prefix(put);
+  }
+  return true;
+}
+
+std::optional<std::string> OwnedFile::readAll() {
+  if (!isOpen()) {
+    return std::nullopt;
+  }
+  std::string bytes;
+  std::array<char, 1 << 16> chunk;
+  while (true) {
+    // Read at an offset, as pread does; on a synchronous handle the file position then stands
+    // at the end, where the next write would go anyway.
+    OVERLAPPED at{};
+    at.Offset = static_cast<DWORD>(bytes.size());
+    at.OffsetHigh = static_cast<DWORD>(static_cast<std::uint64_t>(bytes.size()) >> 32);
+    DWORD got = 0;
+    if (!::ReadFile(handleOf(handle_), chunk.data(), static_cast<DWORD>(chunk.size()), &got, &at)) {
+      if (::GetLastError() == ERROR_HANDLE_EOF) {
+        return bytes;
+      }
+      return std::nullopt;
+    }
+    if (got == 0) {
+      return bytes;
+    }
+    bytes.append(chunk.data(), got);
+  }
+}
+
+bool OwnedFile::sync() {
+  if (!isOpen() || !good()) {
+    return false;
+  }
+  // A device or file system that keeps nothing to flush says so; that is no failure.
+  if (!::FlushFileBuffers(handleOf(handle_)) && ::GetLastError() != ERROR_INVALID_FUNCTION) {
+    fail(reasonFor(::GetLastError(), path_));
+  }
+  return good();
+}
+
+bool OwnedFile::close() {
+  if (!isOpen()) {
+    return good();
+  }
+  if (!::CloseHandle(handleOf(handle_))) {
+    fail(reasonFor(::GetLastError(), path_));
+  }
+  handle_ = ClosedHandle;
+  return good();
+}
+
+void OwnedFile::fail(std::string reason) {
+  if (failure_.empty()) {
+    failure_ = std::move(reason);
+  }
+}
+
+std::optional<FileIdentity> identityOf(const std::filesystem::path& path) {
+  HANDLE handle = ::CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, ShareAll, nullptr,
+                                OPEN_EXISTING, EntryItself, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    return std::nullopt;
+  }
+  std::optional<FileIdentity> identity = identityOfHandle(handle);
+  ::CloseHandle(handle);
+  return identity;
+}
+
+bool removeIfSameFile(const std::filesystem::path& path, FileIdentity identity) {
+  // The identity is checked on the very handle that deletes, so nothing put under the name
+  // between the check and the removal can be removed in its place.
+  HANDLE handle = ::CreateFileW(path.c_str(), DELETE | FILE_READ_ATTRIBUTES, ShareAll, nullptr,
+                                OPEN_EXISTING, EntryItself, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    return false;
+  }
+  bool removed = identityOfHandle(handle) == identity && deleteOnClose(handle);
+  ::CloseHandle(handle);
+  return removed;
+}
+
+void removeLeftover(const std::filesystem::path& path) {
+  DWORD attributes = attributesOf(path);
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    return;
+  }
+  if (has(attributes, FILE_ATTRIBUTE_REPARSE_POINT)) {
+    // A link is removed itself; one to a directory is removed as a directory entry.
+    if (has(attributes, FILE_ATTRIBUTE_DIRECTORY)) {
+      ::RemoveDirectoryW(path.c_str());
+    } else {
+      ::DeleteFileW(path.c_str());
+    }
+    return;
+  }
+  if (has(attributes, FILE_ATTRIBUTE_DIRECTORY)) {
+    return;
+  }
+  // A read-only file is removed on POSIX without asking; here its attribute must go first.
+  if (has(attributes, FILE_ATTRIBUTE_READONLY)) {
+    ::SetFileAttributesW(path.c_str(), attributes & ~DWORD{FILE_ATTRIBUTE_READONLY});
+  }
+  ::DeleteFileW(path.c_str());
+}
+
+std::string renameOver(const std::filesystem::path& from, const std::filesystem::path& to) {
+  DWORD attributes = attributesOf(to);
+  if (isDirectory(to)) {
+    return "a directory is in the way";
+  }
+  if (has(attributes, FILE_ATTRIBUTE_REPARSE_POINT) && has(attributes, FILE_ATTRIBUTE_DIRECTORY)) {
+    // MoveFileExW replaces no link to a directory; the link itself goes first. For that moment
+    // the name stands empty, never for a part of the file.
+    ::RemoveDirectoryW(to.c_str());
+  } else if (has(attributes, FILE_ATTRIBUTE_READONLY) &&
+             !has(attributes, FILE_ATTRIBUTE_REPARSE_POINT)) {
+    // MoveFileExW refuses to replace a read-only file, which rename(2) replaces.
+    ::SetFileAttributesW(to.c_str(), attributes & ~DWORD{FILE_ATTRIBUTE_READONLY});
+  }
+  if (!::MoveFileExW(from.c_str(), to.c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    DWORD error = ::GetLastError();
+    if (has(attributes, FILE_ATTRIBUTE_READONLY) &&
+        !has(attributes, FILE_ATTRIBUTE_REPARSE_POINT)) {
+      ::SetFileAttributesW(to.c_str(), attributes);  // the earlier file stays as it was
+    }
+    return reasonFor(error, to);
+  }
+  return {};
+}
+
+}  // namespace pq35

@@ -1,0 +1,137 @@
+// The Windows build as a console program under Wine, whose console Wine draws on the terminal it
+// runs in (a detached 80 x 25 tmux window): the screens of a typical run with their colours, as
+// the Linux build shows them, the files, and the exit status of the last key.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <sstream>
+
+#include "e2e/example_runs.h"
+#include "e2e/pane_cells.h"
+#include "support/temp_directory.h"
+#include "support/tmux_session.h"
+#include "texts/plain_texts.h"
+#include "windows/windows_program.h"
+
+namespace pq35::testing {
+namespace {
+
+using std::chrono::seconds;
+
+// Wine sets up its console (and, the first time in a prefix, the prefix itself) before the
+// program starts, so the title may take a while.
+constexpr seconds StartSeconds{90};
+// Wine's console draws each change a little later than a terminal program would; on a loaded
+// machine that can take seconds.
+constexpr seconds StepSeconds{30};
+
+std::vector<std::string> linesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream stream(text);
+  for (std::string line; std::getline(stream, line);) {
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+class WindowsConsoleRunTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!TmuxSession::available()) {
+      GTEST_SKIP() << "tmux is not installed";
+    }
+    std::optional<std::filesystem::path> found = windowsProgram();
+    if (!found) {
+      GTEST_SKIP() << WindowsProgramMissing;
+    }
+    program_ = *found;
+    ASSERT_TRUE(startWine()) << "wineboot failed";
+  }
+
+  std::unique_ptr<TmuxSession> startAtTitle() {
+    auto session = std::make_unique<TmuxSession>(
+        wineCommand(program_) + "; echo \"status=$?\"; sleep 60", directory_.path(), 80, 25);
+    EXPECT_TRUE(session->waitForText(plainTextLines("title.txt").back(), StartSeconds))
+        << session->capturePane();
+    return session;
+  }
+
+  void typeDialogButLastEnter(TmuxSession& session, const std::string& dialogInput) {
+    session.typeText("x");
+    const std::vector<std::string> lines = linesOf(dialogInput);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      const std::string question =
+          i == 0 ? std::string("Standard length ? =") : "Enter L" + std::to_string(i);
+      ASSERT_TRUE(session.waitForText(question, StepSeconds)) << session.capturePane();
+      session.typeText(lines[i]);
+      if (i + 1 < lines.size()) {
+        session.sendKeys({"Enter"});
+      }
+    }
+    ASSERT_TRUE(session.waitForText(lines.back() + "\n", StepSeconds)) << session.capturePane();
+  }
+
+  // Wine draws a screen on the terminal in several writes, so the window is read until it
+  // shows the whole screen (or the time is up), and then compared.
+  void expectScreen(TmuxSession& session, const std::string& text, const std::string& colours) {
+    std::vector<PaneRow> rows;
+    waitUntil(
+        [&] {
+          rows = parsePane(session.capturePane(true));
+          return rowsText(rows, 0, ScreenRows - 1) == wholeScreen(text) &&
+                 rowsColours(rows, 0, ScreenRows - 1) == wholeScreen(colours);
+        },
+        StepSeconds);
+    EXPECT_EQ(rows.size(), static_cast<std::size_t>(ScreenRows));
+    EXPECT_EQ(rowsText(rows, 0, ScreenRows - 1), wholeScreen(text));
+    EXPECT_EQ(rowsColours(rows, 0, ScreenRows - 1), wholeScreen(colours));
+  }
+
+  std::filesystem::path program_;
+  TempDirectory directory_;
+};
+
+TEST_F(WindowsConsoleRunTest, TypicalRunShowsEveryScreenInColourWritesBothFilesAndEndsWithTheKey) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> keys;  // tmux key names
+    int status;
+  };
+  // Wine's console, drawn on a terminal, holds a lone Escape byte back as the start of an escape
+  // sequence until another byte comes; a second Escape makes it Alt+Escape, which is the Escape
+  // key (27) to the program. A Windows console gives the Escape key at once.
+  const Case cases[] = {
+      {"Enter", {"Enter"}, 13},
+      {"Escape", {"Escape", "Escape"}, 27},
+  };
+  const ExampleRun& typical = exampleRuns().front();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(directory_.path() / "pq35");
+    std::filesystem::remove(directory_.path() / "pq-35.doc");
+    std::unique_ptr<TmuxSession> session = startAtTitle();
+    expectScreen(*session, titleScreen(), titleColours());
+    EXPECT_EQ(readFileBytes(directory_.path() / "pq-35.doc"),
+              withCrLf(plainTextLines("manual.txt")));
+
+    typeDialogButLastEnter(*session, typical.dialogInput);
+    if (HasFatalFailure()) {
+      return;
+    }
+    expectScreen(*session, TypicalDialogScreen, TypicalDialogColours);
+
+    session->sendKeys({"Enter"});
+    expectScreen(*session, typical.reportScreen, typical.reportColours);
+    EXPECT_EQ(readFileBytes(directory_.path() / "pq35"), withCrLfLineEnds(typical.reportFile));
+
+    session->sendKeys({"Enter"});
+    expectScreen(*session, ClosingScreen, ClosingColours);
+
+    session->sendKeys(c.keys);
+    EXPECT_TRUE(session->waitForText("status=" + std::to_string(c.status) + "\n", StepSeconds))
+        << session->capturePane();
+  }
+}
+
+}  // namespace
+}  // namespace pq35::testing

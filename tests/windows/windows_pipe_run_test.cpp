@@ -1,0 +1,112 @@
+// The Windows build in a pipe, under Wine: for the same input it prints the same screens and
+// writes the same files, byte for byte, as the Linux build, and ends with the same status.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "e2e/example_runs.h"
+#include "support/program_runner.h"
+#include "support/temp_directory.h"
+#include "windows/windows_program.h"
+
+namespace pq35::testing {
+namespace {
+
+struct BothRuns {
+  ProgramRun linux;
+  ProgramRun windows;
+  TempDirectory linuxDirectory;
+  TempDirectory windowsDirectory;
+};
+
+// Wine starts slowly the first time in a fresh prefix, so a Windows run gets more time.
+constexpr int WindowsRunSeconds = 120;
+
+void runBoth(BothRuns& runs, const std::filesystem::path& program, const std::string& input) {
+  runs.linux = runProgramWithInput(runs.linuxDirectory.path(), input, {});
+  ProgramOptions options;
+  options.binary = wineLoader();
+  options.arguments = {program.string()};
+  options.timeoutSeconds = WindowsRunSeconds;
+  runs.windows = runProgram(runs.windowsDirectory.path(), input, options);
+}
+
+void expectSameFile(const BothRuns& runs, const std::string& name) {
+  SCOPED_TRACE(name);
+  const std::filesystem::path linuxFile = runs.linuxDirectory.path() / name;
+  const std::filesystem::path windowsFile = runs.windowsDirectory.path() / name;
+  ASSERT_TRUE(std::filesystem::exists(linuxFile));
+  ASSERT_TRUE(std::filesystem::exists(windowsFile));
+  EXPECT_EQ(readFileBytes(windowsFile), readFileBytes(linuxFile));
+}
+
+// Every name in the Windows run's directory, as the Linux run's directory holds the same.
+void expectSameDirectoryNames(const BothRuns& runs) {
+  auto names = [](const std::filesystem::path& directory) {
+    std::vector<std::string> found;
+    for (const auto& entry : std::filesystem::directory_iterator(directory)) {
+      found.push_back(entry.path().filename().string());
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+  };
+  EXPECT_EQ(names(runs.windowsDirectory.path()), names(runs.linuxDirectory.path()));
+}
+
+class WindowsPipeRunTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::optional<std::filesystem::path> found = windowsProgram();
+    if (!found) {
+      GTEST_SKIP() << WindowsProgramMissing;
+    }
+    program_ = *found;
+    ASSERT_TRUE(startWine()) << "wineboot failed";
+    // Wine's own messages would go to the program's standard error, which is compared.
+    ::setenv("WINEDEBUG", "-all", 1);
+  }
+  std::filesystem::path program_;
+};
+
+TEST_F(WindowsPipeRunTest, WorkedExamplesGiveTheLinuxBuildsScreensAndFilesByteForByte) {
+  struct LastKey {
+    const char* name;
+    std::string keys;  // the report key and the last key
+    int status;
+  };
+  const LastKey lastKeys[] = {{"Enter", "\n\n", 13}, {"Escape", "\n\x1b", 27}};
+  for (const ExampleRun& example : exampleRuns()) {
+    for (const LastKey& last : lastKeys) {
+      SCOPED_TRACE(std::string(example.name) + ", ended with " + last.name);
+      BothRuns runs;
+      runBoth(runs, program_, "x" + example.dialogInput + last.keys);
+      EXPECT_EQ(runs.windows.exitStatus, last.status);
+      EXPECT_EQ(runs.linux.exitStatus, last.status);
+      EXPECT_EQ(runs.windows.output, runs.linux.output);
+      EXPECT_EQ(runs.windows.errors, runs.linux.errors);
+      expectSameFile(runs, "pq35");
+      expectSameFile(runs, "pq-35.doc");
+      // The temporary manual file is gone from both.
+      expectSameDirectoryNames(runs);
+    }
+  }
+}
+
+TEST_F(WindowsPipeRunTest, InputEndingBeforeAStandardLengthEndsBothBuildsAlike) {
+  BothRuns runs;
+  runBoth(runs, program_, "xabc\n-5\n");
+  EXPECT_EQ(runs.windows.exitStatus, 1);
+  EXPECT_EQ(runs.linux.exitStatus, 1);
+  EXPECT_EQ(runs.windows.output, runs.linux.output);
+  EXPECT_EQ(runs.windows.errors, runs.linux.errors);
+  EXPECT_FALSE(std::filesystem::exists(runs.windowsDirectory.path() / "pq35"));
+  expectSameFile(runs, "pq-35.doc");
+  expectSameDirectoryNames(runs);
+}
+
+}  // namespace
+}  // namespace pq35::testing
