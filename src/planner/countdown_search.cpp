@@ -1,6 +1,8 @@
 #include <algorithm>
 #include <numeric>
+#include <vector>
 
+#include "planner/residue_tables.h"
 #include "planner/search_problem.h"
 
 namespace pq35 {
@@ -134,14 +136,155 @@ std::int64_t leastLeft(const SuffixSummary& suffix, std::int64_t room) {
   return std::max(offDivisor, room - best);
 }
 
+// The most patterns of the last kinds that a closing table holds.
+constexpr std::int64_t MaxClosingPatterns = 1 << 17;
+
+// Every pattern of the kinds from `first` on that fits the target, by sum: for each sum the
+// lexicographically greatest pattern. The countdown looks up the best way to fill what the
+// earlier kinds leave, instead of walking through the last kinds.
+class ClosingTable {
+ public:
+  ClosingTable(const SearchProblem& problem, SearchWorkspace& workspace)
+      : problem_(problem), workspace_(workspace) {}
+
+  /// Builds the table for the most last kinds whose patterns fit in it; false when not even the
+  /// last kind alone fits.
+  bool build() {
+    int first = problem_.kinds;
+    while (first > 0 && count(first - 1) <= MaxClosingPatterns) {
+      --first;
+    }
+    if (first == problem_.kinds) {
+      return false;
+    }
+    first_ = first;
+    fill();
+    return true;
+  }
+
+  int first() const { return first_; }
+
+  /// The position of the largest sum of at most `room`, or -1 when none fits.
+  std::int64_t largestAtMost(std::int64_t room) const {
+    const std::vector<std::uint64_t>& keys = workspace_.closingKeys;
+    auto after = std::upper_bound(keys.begin(), keys.end(), keyOf(room, ~std::uint32_t{0}));
+    return (after == keys.begin()) ? -1 : (after - keys.begin()) - 1;
+  }
+
+  std::int64_t sumAt(std::int64_t position) const {
+    return static_cast<std::int64_t>(workspace_.closingKeys[static_cast<std::size_t>(position)] >>
+                                     32);
+  }
+
+  /// Writes the counts of the pattern at `position` into the kinds from first() on.
+  void countsAt(std::int64_t position, SlotCounts& counts) const {
+    std::size_t rank = workspace_.closingKeys[static_cast<std::size_t>(position)] & 0xffffffffu;
+    std::size_t width = static_cast<std::size_t>(problem_.kinds - first_);
+    for (std::size_t k = 0; k < width; ++k) {
+      counts[static_cast<std::size_t>(first_) + k] = workspace_.closingCounts[rank * width + k];
+    }
+  }
+
+ private:
+  static std::uint64_t keyOf(std::int64_t sum, std::uint32_t rank) {
+    return (static_cast<std::uint64_t>(sum) << 32) | rank;
+  }
+
+  // How many patterns the kinds from `first` on have that fit, counted up to just past the
+  // table's size.
+  std::int64_t count(int first) const {
+    std::int64_t found = 0;
+    countFrom(first, problem_.target, found);
+    return found;
+  }
+
+  void countFrom(int kind, std::int64_t left, std::int64_t& found) const {
+    if (kind == problem_.kinds) {
+      ++found;
+      return;
+    }
+    std::size_t at = static_cast<std::size_t>(kind);
+    std::int64_t highest = std::min<std::int64_t>(problem_.upper[at], left / problem_.length[at]);
+    for (std::int64_t c = highest; c >= problem_.lower[at] && found <= MaxClosingPatterns; --c) {
+      countFrom(kind + 1, left - c * problem_.length[at], found);
+    }
+  }
+
+  // Lists the patterns in countdown order, so that a stable order by sum puts the
+  // lexicographically greatest of each sum first, and keeps only that one.
+  void fill() {
+    workspace_.closingKeys.clear();
+    workspace_.closingCounts.clear();
+    SlotCounts counts{};
+    fillFrom(first_, problem_.target, 0, counts);
+    std::vector<std::uint64_t>& keys = workspace_.closingKeys;
+    sortBySum(keys, workspace_.closingSpare);
+    auto sameSum = [](std::uint64_t a, std::uint64_t b) { return (a >> 32) == (b >> 32); };
+    keys.erase(std::unique(keys.begin(), keys.end(), sameSum), keys.end());
+  }
+
+  // A stable sort by sum, two passes of 16 bits each (sums stay below 2^32): the keys come in
+  // order of rank, and stay so within each sum.
+  static void sortBySum(std::vector<std::uint64_t>& keys, std::vector<std::uint64_t>& spare) {
+    constexpr int DigitBits = 16;
+    constexpr std::size_t Digits = std::size_t{1} << DigitBits;
+    if (keys.size() < Digits) {
+      std::sort(keys.begin(), keys.end());  // a rank is unique: the same order, for few keys
+      return;
+    }
+    spare.resize(keys.size());
+    std::vector<std::uint32_t> start(Digits + 1);
+    for (int pass = 0; pass < 2; ++pass) {
+      int shift = 32 + pass * DigitBits;
+      std::fill(start.begin(), start.end(), 0);
+      for (std::uint64_t key : keys) {
+        ++start[((key >> shift) & (Digits - 1)) + 1];
+      }
+      for (std::size_t d = 1; d <= Digits; ++d) {
+        start[d] += start[d - 1];
+      }
+      for (std::uint64_t key : keys) {
+        spare[start[(key >> shift) & (Digits - 1)]++] = key;
+      }
+      keys.swap(spare);
+    }
+  }
+
+  void fillFrom(int kind, std::int64_t left, std::int64_t sum, SlotCounts& counts) {
+    if (kind == problem_.kinds) {
+      std::uint32_t rank = static_cast<std::uint32_t>(workspace_.closingKeys.size());
+      workspace_.closingKeys.push_back(keyOf(sum, rank));
+      for (int k = first_; k < problem_.kinds; ++k) {
+        workspace_.closingCounts.push_back(counts[static_cast<std::size_t>(k)]);
+      }
+      return;
+    }
+    std::size_t at = static_cast<std::size_t>(kind);
+    std::int64_t length = problem_.length[at];
+    std::int64_t highest = std::min<std::int64_t>(problem_.upper[at], left / length);
+    for (std::int64_t c = highest; c >= problem_.lower[at]; --c) {
+      counts[at] = static_cast<std::int32_t>(c);
+      fillFrom(kind + 1, left - c * length, sum + c * length, counts);
+    }
+  }
+
+  const SearchProblem& problem_;
+  SearchWorkspace& workspace_;
+  int first_ = 0;
+};
+
 // A depth-first walk through the counts in countdown order (most of slot 1 first, then of
 // slot 2, ...). It tries only counts that still fit, skips every branch that cannot beat the
 // best strictly, and stops at a perfect fit: being met first, that one is the lexicographically
 // greatest of the best.
 class CountdownSearch {
  public:
-  CountdownSearch(const SearchProblem& problem, std::int64_t nodeBudget)
+  CountdownSearch(const SearchProblem& problem, std::int64_t nodeBudget,
+                  const ClosingTable* closing, const ResidueChain* residues = nullptr)
       : problem_(problem),
+        closing_(closing),
+        residues_(residues),
+        leafKind_(closing ? closing->first() : problem.kinds),
         suffix_(summarize(problem)),
         nodesLeft_(nodeBudget),
         bestLeft_(problem.target) {}
@@ -153,19 +296,26 @@ class CountdownSearch {
     // A pattern that leaves the whole bar over is never recorded.
     if (bestLeft_ < problem_.target) {
       outcome.counts = best_;
+      if (bestResidueKind_ >= 0) {
+        bestTables_->readCounts(bestResidueKind_, bestResidueSum_, *outcome.counts);
+      } else if (closing_ != nullptr) {
+        closing_->countsAt(bestClosing_, *outcome.counts);
+      }
     }
     return outcome;
   }
 
  private:
   void visit(int slot, std::int64_t left) {
-    if (slot == problem_.kinds) {
-      if (left < bestLeft_) {
-        bestLeft_ = left;
-        best_ = counters_;
-        finished_ = (left == 0);
-      }
+    if (slot == leafKind_) {
+      close(left);
       return;
+    }
+    if (residues_ != nullptr) {
+      if (const ResidueTables* tables = residues_->tablesFor(slot, left)) {
+        closeByResidues(*tables, slot, left);
+        return;
+      }
     }
     if (--nodesLeft_ < 0) {
       givenUp_ = true;
@@ -201,7 +351,58 @@ class CountdownSearch {
     }
   }
 
+  // Records the best way to fill what is left with the last kinds, if it beats the best.
+  void close(std::int64_t left) {
+    std::int64_t position = 0;
+    std::int64_t filled = 0;
+    if (closing_ != nullptr) {
+      if (--nodesLeft_ < 0) {
+        givenUp_ = true;
+        return;
+      }
+      position = closing_->largestAtMost(left);
+      if (position < 0) {
+        return;
+      }
+      filled = closing_->sumAt(position);
+    }
+    if (left - filled < bestLeft_) {
+      bestLeft_ = left - filled;
+      best_ = counters_;
+      bestClosing_ = position;
+      bestResidueKind_ = -1;
+      finished_ = (bestLeft_ == 0);
+    }
+  }
+
+  // Records the best way to fill what is left with the kinds from `kind` on, read from the
+  // residue tables, if it beats the best.
+  void closeByResidues(const ResidueTables& tables, int kind, std::int64_t left) {
+    // Each class looked at costs about a sixteenth of a node.
+    nodesLeft_ -= 1 + std::min(bestLeft_, tables.modulus()) / 16;
+    if (nodesLeft_ < 0) {
+      givenUp_ = true;
+      return;
+    }
+    std::int64_t sum = tables.largestAtMost(kind, left, bestLeft_);
+    if (sum >= 0) {
+      bestLeft_ = left - sum;
+      best_ = counters_;
+      bestTables_ = &tables;
+      bestResidueKind_ = kind;
+      bestResidueSum_ = sum;
+      finished_ = (bestLeft_ == 0);
+    }
+  }
+
   const SearchProblem& problem_;
+  const ClosingTable* closing_;
+  const ResidueChain* residues_;
+  const ResidueTables* bestTables_ = nullptr;
+  int bestResidueKind_ = -1;  ///< where the residue tables closed the best pattern, or -1
+  std::int64_t bestResidueSum_ = 0;
+  int leafKind_;  ///< the first kind that the closing table covers, or `kinds`
+  std::int64_t bestClosing_ = 0;
   std::array<SuffixSummary, MaxPieceTypes + 1> suffix_;
   SlotCounts counters_{};
   SlotCounts best_{};
@@ -214,7 +415,25 @@ class CountdownSearch {
 }  // namespace
 
 CountdownOutcome searchByCountdown(const SearchProblem& problem, std::int64_t nodeBudget) {
-  return CountdownSearch(problem, nodeBudget).run();
+  return CountdownSearch(problem, nodeBudget, nullptr).run();
+}
+
+CountdownOutcome searchByClosedCountdown(const SearchProblem& problem, std::int64_t nodeBudget,
+                                         SearchWorkspace& workspace) {
+  ClosingTable closing(problem, workspace);
+  if (!closing.build()) {
+    return searchByCountdown(problem, nodeBudget);
+  }
+  return CountdownSearch(problem, nodeBudget, &closing).run();
+}
+
+CountdownOutcome searchByResidueClasses(const SearchProblem& problem, std::int64_t nodeBudget,
+                                        SearchWorkspace& workspace) {
+  ResidueChain residues(problem, workspace);
+  if (residues.empty()) {
+    return searchByCountdown(problem, nodeBudget);
+  }
+  return CountdownSearch(problem, nodeBudget, nullptr, &residues).run();
 }
 
 }  // namespace pq35

@@ -13,10 +13,18 @@ namespace {
 constexpr std::int64_t CountdownNodeCost = 100;
 constexpr std::int64_t SumsWordCost = 5;
 constexpr std::int64_t ResidueClassCost = 25;
-// Below this cost the cheaper set method is taken straight away.
+// Below this cost a set method is taken straight away.
 constexpr std::int64_t SmallCost = 200000;
-// The countdown may visit at most this many nodes before a set method takes over.
-constexpr std::int64_t MaxCountdownNodes = 1 << 21;
+// The plain countdown's budget: most lines end long before, with a perfect fit or the bounds.
+constexpr std::int64_t PlainCountdownNodes = 1 << 16;
+// A first try of the closed countdown, whose table costs a millisecond or two.
+constexpr std::int64_t ShortClosedCountdownNodes = 1 << 18;
+// The budget of each of the countdowns that help themselves to tables, about 20 ms.
+constexpr std::int64_t TableCountdownNodes = 1 << 21;
+// The sets of reachable sums may take this much memory at most.
+constexpr std::int64_t MaxSumsBytes = 20 << 20;
+// No budget at all: the last method runs to the end.
+constexpr std::int64_t Unlimited = INT64_MAX;
 
 SearchResult resultFor(const CutJob& job, const SearchProblem& problem,
                        const std::optional<SlotCounts>& counts) {
@@ -35,27 +43,67 @@ SearchResult resultFor(const CutJob& job, const SearchProblem& problem,
   return result;
 }
 
-// The set method that costs least for `problem`, and its cost.
-struct SetMethod {
-  SearchMethod method = SearchMethod::ReachableSums;
-  std::int64_t cost = 0;
-};
-
-SetMethod cheaperSetMethod(const SearchProblem& problem) {
-  SetMethod chosen{SearchMethod::ReachableSums, reachableSumsCost(problem) * SumsWordCost};
-  std::int64_t residueCost = residueClassesCost(problem);
-  if (residueCost >= 0 && residueCost * ResidueClassCost < chosen.cost) {
-    chosen = SetMethod{SearchMethod::ResidueClasses, residueCost * ResidueClassCost};
-  }
-  return chosen;
+// The buffers of one table method are let go before another fills its own, so that a plan
+// holds at most one method's memory.
+template <typename Buffer>
+void release(Buffer& buffer) {
+  Buffer().swap(buffer);
 }
 
-std::optional<SlotCounts> searchBySets(const SearchProblem& problem, SearchMethod method,
-                                       SearchWorkspace& workspace) {
-  if (method == SearchMethod::ResidueClasses && residueModulusKind(problem) >= 0) {
-    return searchByResidueClasses(problem, workspace);
+std::optional<SlotCounts> searchByReachableSumsAlone(const SearchProblem& problem,
+                                                     SearchWorkspace& workspace) {
+  for (std::vector<std::uint32_t>& tables : workspace.residues) {
+    release(tables);
   }
+  release(workspace.window);
+  release(workspace.lap);
   return searchByReachableSums(problem, workspace);
+}
+
+CountdownOutcome searchByResidueClassesAlone(const SearchProblem& problem, std::int64_t budget,
+                                             SearchWorkspace& workspace) {
+  for (std::vector<std::uint64_t>& set : workspace.reachable) {
+    release(set);
+  }
+  return searchByResidueClasses(problem, budget, workspace);
+}
+
+// The method chosen by cost, cheapest first: the reachable sums or the residue tables straight
+// away when they are small; the plain countdown; a short try of the countdown closed by a table
+// of the last kinds' patterns; the countdown with residue tables; the closed countdown again;
+// and at last the reachable sums.
+std::optional<SlotCounts> searchByCost(const SearchProblem& problem, SearchWorkspace& workspace) {
+  bool sumsAllowed = reachableSumsBytes(problem) <= MaxSumsBytes;
+  std::int64_t sumsCost = reachableSumsCost(problem) * SumsWordCost;
+  std::int64_t residueCost = residueClassesCost(problem) * ResidueClassCost;
+  bool residues = residueCost >= 0;
+  if (sumsAllowed && sumsCost <= SmallCost) {
+    return searchByReachableSumsAlone(problem, workspace);
+  }
+  if (residues && residueCost <= SmallCost) {
+    return searchByResidueClassesAlone(problem, Unlimited, workspace).counts;
+  }
+  CountdownOutcome outcome = searchByCountdown(problem, PlainCountdownNodes);
+  if (!outcome.givenUp) {
+    return outcome.counts;
+  }
+  outcome = searchByClosedCountdown(problem, ShortClosedCountdownNodes, workspace);
+  if (!outcome.givenUp) {
+    return outcome.counts;
+  }
+  if (residues && residueCost <= TableCountdownNodes * CountdownNodeCost) {
+    outcome = searchByResidueClassesAlone(problem, TableCountdownNodes, workspace);
+    if (!outcome.givenUp) {
+      return outcome.counts;
+    }
+  }
+  outcome = searchByClosedCountdown(problem, TableCountdownNodes, workspace);
+  if (!outcome.givenUp) {
+    return outcome.counts;
+  }
+  // The reachable sums take a time that the bar bounds, even where they need more memory than
+  // the other methods: no countdown can promise that.
+  return searchByReachableSumsAlone(problem, workspace);
 }
 
 }  // namespace
@@ -131,22 +179,18 @@ SearchResult findBestPatternBy(const CutJob& job, SearchMethod method, SearchWor
     return resultFor(job, problem, std::nullopt);
   }
   if (method == SearchMethod::Countdown) {
-    return resultFor(job, problem, searchByCountdown(problem, INT64_MAX).counts);
+    return resultFor(job, problem, searchByCountdown(problem, Unlimited).counts);
   }
-  if (method != SearchMethod::Chosen) {
-    return resultFor(job, problem, searchBySets(problem, method, workspace));
+  if (method == SearchMethod::ClosedCountdown) {
+    return resultFor(job, problem, searchByClosedCountdown(problem, Unlimited, workspace).counts);
   }
-  SetMethod sets = cheaperSetMethod(problem);
-  if (sets.cost > SmallCost) {
-    // A small search space, or one where a near-perfect fit comes early, is done long before
-    // the sets could be built; the budget caps what a hard one costs before they take over.
-    std::int64_t budget = std::min(sets.cost / CountdownNodeCost, MaxCountdownNodes);
-    CountdownOutcome outcome = searchByCountdown(problem, budget);
-    if (!outcome.givenUp) {
-      return resultFor(job, problem, outcome.counts);
-    }
+  if (method == SearchMethod::ReachableSums) {
+    return resultFor(job, problem, searchByReachableSums(problem, workspace));
   }
-  return resultFor(job, problem, searchBySets(problem, sets.method, workspace));
+  if (method == SearchMethod::ResidueClasses) {
+    return resultFor(job, problem, searchByResidueClasses(problem, Unlimited, workspace).counts);
+  }
+  return resultFor(job, problem, searchByCost(problem, workspace));
 }
 
 SearchResult findBestPattern(const CutJob& job, SearchWorkspace& workspace) {

@@ -59,10 +59,15 @@ using PlanLineReceiver = std::function<void(const CutJob&, const PlanLine&)>;
 /// large search runs.
 struct SearchWorkspace {
   std::array<std::vector<std::uint64_t>, MaxPieceTypes> reachable;
-  /// The shortest sum of each residue class modulo one length, one table per kind of length.
-  std::vector<std::uint32_t> residues;
+  /// The shortest sum of each residue class modulo one length, one table per kind of length,
+  /// for each link of a chain of such tables.
+  std::array<std::vector<std::uint32_t>, MaxPieceTypes> residues;
   std::vector<std::int32_t> window;  ///< the sliding minimum along one cycle of classes
   std::vector<std::uint32_t> lap;    ///< the classes of that cycle before they are replaced
+  /// The patterns of the last kinds by sum (sum, then rank), and their counts by rank.
+  std::vector<std::uint64_t> closingKeys;
+  std::vector<std::uint64_t> closingSpare;
+  std::vector<std::int32_t> closingCounts;
 };
 
 /// The bounds of the seven slots for the counts still to plan.

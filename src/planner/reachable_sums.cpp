@@ -193,6 +193,20 @@ std::int64_t reachableSumsCost(const SearchProblem& problem) {
   return cost;
 }
 
+std::int64_t reachableSumsBytes(const SearchProblem& problem) {
+  std::int64_t words = 0;
+  std::int64_t highest = 0;
+  for (int k = MaxPieceTypes - 1; k >= 0; --k) {
+    std::size_t at = static_cast<std::size_t>(k);
+    if (problem.length[at] == 0) {
+      continue;
+    }
+    highest = std::min(problem.target, highest + problem.upper[at] * problem.length[at]);
+    words += highest / WordBits + 1;
+  }
+  return words * static_cast<std::int64_t>(sizeof(std::uint64_t));
+}
+
 std::optional<SlotCounts> searchByReachableSums(const SearchProblem& problem,
                                                 SearchWorkspace& workspace) {
   SumSets sets = buildSets(problem, workspace);

@@ -50,6 +50,12 @@ struct CountdownOutcome {
 /// recorded). Gives up after visiting `nodeBudget` nodes.
 CountdownOutcome searchByCountdown(const SearchProblem& problem, std::int64_t nodeBudget);
 
+/// searchByCountdown with the last kinds closed by a table, built in `workspace`, of their
+/// patterns by sum (as many last kinds as have at most 2^15 patterns that fit): the walk goes
+/// through the earlier kinds only and looks up the best fill of what they leave.
+CountdownOutcome searchByClosedCountdown(const SearchProblem& problem, std::int64_t nodeBudget,
+                                         SearchWorkspace& workspace);
+
 /// The same result from the sets of sums that the kinds k.. can reach, built in `workspace`.
 std::optional<SlotCounts> searchByReachableSums(const SearchProblem& problem,
                                                 SearchWorkspace& workspace);
@@ -57,24 +63,28 @@ std::optional<SlotCounts> searchByReachableSums(const SearchProblem& problem,
 /// Roughly how many 64-bit word operations searchByReachableSums needs for `problem`.
 std::int64_t reachableSumsCost(const SearchProblem& problem);
 
-/// The kind whose length serves as modulus for searchByResidueClasses: the shortest of those
-/// whose upper bound never binds (it is at least the pieces that fit in the target) and whose
-/// length, the number of classes, is not too large for the tables; -1 when no kind qualifies.
-int residueModulusKind(const SearchProblem& problem);
+/// The bytes its sets take.
+std::int64_t reachableSumsBytes(const SearchProblem& problem);
 
-/// Roughly how many class steps searchByResidueClasses needs; -1 when it does not apply.
+/// The kind whose length serves as modulus for the residue tables of the kinds from `first` on:
+/// of those whose length is not too large for the tables, the one whose pieces reach the
+/// longest sum; -1 when none.
+int residueModulusKind(const SearchProblem& problem, int first = 0);
+
+/// Roughly how many class steps the tables of searchByResidueClasses take; -1 when there is no
+/// modulus kind.
 std::int64_t residueClassesCost(const SearchProblem& problem);
 
-/// The same result as searchByCountdown from the shortest sum of each residue class modulo the
-/// modulus kind's length, one table per kind, built in `workspace`. Needs a modulus kind.
-std::optional<SlotCounts> searchByResidueClasses(const SearchProblem& problem,
-                                                 SearchWorkspace& workspace);
+/// searchByCountdown with residue tables (residue_tables.h) in `workspace`: a branch whose room
+/// lies within the tables' reach is closed by them at once. When the modulus kind's upper bound
+/// never binds, the first branch is closed, and the search is the tables alone.
+CountdownOutcome searchByResidueClasses(const SearchProblem& problem, std::int64_t nodeBudget,
+                                        SearchWorkspace& workspace);
 
 /// Ways to prove the best pattern; `Chosen` picks one per line by its cost.
-enum class SearchMethod { Chosen, Countdown, ReachableSums, ResidueClasses };
+enum class SearchMethod { Chosen, Countdown, ClosedCountdown, ReachableSums, ResidueClasses };
 
-/// findBestPattern by the given method, without any budget. ResidueClasses needs a kind whose
-/// upper bound never binds (see residueClassesApply); others fall back to ReachableSums.
+/// findBestPattern by the given method, without any budget.
 SearchResult findBestPatternBy(const CutJob& job, SearchMethod method, SearchWorkspace& workspace);
 
 }  // namespace pq35

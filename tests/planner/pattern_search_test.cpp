@@ -32,6 +32,8 @@ std::vector<NamedMethod> searchMethods() {
       {"fast", [](const CutJob& job) { return findBestPattern(job); }},
       {"literal", [](const CutJob& job) { return literalCountdown(job); }},
       {"countdown only", [](const CutJob& job) { return searchBy(job, SearchMethod::Countdown); }},
+      {"closed countdown",
+       [](const CutJob& job) { return searchBy(job, SearchMethod::ClosedCountdown); }},
       {"reachable sums only",
        [](const CutJob& job) { return searchBy(job, SearchMethod::ReachableSums); }},
       {"residue classes where they apply",
@@ -173,7 +175,7 @@ TEST(PatternSearchTest, CountdownGivesUpWhenItsNodeBudgetRunsOutAndTheSetsAgree)
   SearchWorkspace workspace;
   EXPECT_EQ(searchByReachableSums(problem, workspace), full.counts);
   ASSERT_GE(residueModulusKind(problem), 0);
-  EXPECT_EQ(searchByResidueClasses(problem, workspace), full.counts);
+  EXPECT_EQ(searchByResidueClasses(problem, INT64_MAX, workspace).counts, full.counts);
   EXPECT_EQ(findBestPattern(job).pattern, patternFor(problem, full.counts.value()));
 }
 

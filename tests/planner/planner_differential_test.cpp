@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -23,6 +24,7 @@ struct NamedMethod {
 constexpr NamedMethod Methods[] = {
     {"chosen", SearchMethod::Chosen},
     {"countdown", SearchMethod::Countdown},
+    {"closed countdown", SearchMethod::ClosedCountdown},
     {"reachable sums", SearchMethod::ReachableSums},
     {"residue classes", SearchMethod::ResidueClasses},
 };
@@ -70,6 +72,135 @@ std::string describe(const CutJob& job) {
     text += " | " + std::to_string(piece.lengthHundredths) + " x " + std::to_string(piece.count);
   }
   return text;
+}
+
+std::int32_t pick(std::mt19937_64& random, std::int32_t lowest, std::int32_t highest) {
+  return std::uniform_int_distribution<std::int32_t>(lowest, highest)(random);
+}
+
+// Lengths that break the reachable sums into many short runs, in hundredths: multiples of a
+// divisor that the bar lacks, near multiples of one length, or long lengths with one tiny one.
+std::vector<std::int32_t> fragmentingLengths(std::mt19937_64& random, std::int32_t standard) {
+  std::vector<std::int32_t> lengths;
+  int types = pick(random, 2, MaxPieceTypes);
+  int shape = pick(random, 0, 2);
+  std::int32_t divisor = pick(random, 2, 9);
+  std::int32_t base = pick(random, std::max(1, standard / 12), std::max(1, standard / 2));
+  for (int k = 0; k < types; ++k) {
+    std::int32_t length = 1;
+    if (shape == 0) {
+      length = std::max(1, pick(random, 1, standard) / divisor) * divisor;
+    } else if (shape == 1) {
+      length = base * pick(random, 1, 3) + pick(random, -2, 2);
+    } else {
+      length = (k == types - 1) ? pick(random, 1, 9) : pick(random, standard / 4, standard);
+    }
+    lengths.push_back(std::clamp(length, 1, standard));
+  }
+  return lengths;
+}
+
+CutJob jobOf(float standard, const std::vector<std::int32_t>& lengths,
+             const std::vector<std::int32_t>& counts) {
+  CutJob job = testing::typedJob(standard, {});
+  for (std::size_t k = 0; k < lengths.size(); ++k) {
+    job.entries[k] = PieceEntry{static_cast<float>(lengths[k]) / 100.0f, counts[k]};
+  }
+  prepareJob(job);
+  return job;
+}
+
+// A fragmenting job on a bar of up to `longest` units, with few enough candidates for the
+// literal countdown: the widest slot loses pieces until there are.
+CutJob fragmentingSmallJob(std::mt19937_64& random, std::int32_t longest) {
+  std::int32_t standard = pick(random, 100, longest * 100);
+  // A bar that is not a multiple of the divisors the lengths may share.
+  if (standard % 2 == 0) {
+    ++standard;
+  }
+  std::vector<std::int32_t> lengths = fragmentingLengths(random, standard);
+  std::vector<std::int32_t> counts;
+  for (std::size_t k = 0; k < lengths.size(); ++k) {
+    counts.push_back(pick(random, 0, 2) == 0 ? MaxPieceCount : pick(random, 1, 40));
+  }
+  CutJob job = jobOf(static_cast<float>(standard) / 100.0f, lengths, counts);
+  while (testing::candidateSpace(job) > 20000) {
+    std::array<SlotBounds, MaxPieceTypes> bounds = computeBounds(job);
+    auto widest = std::max_element(bounds.begin(), bounds.end(), [](auto& a, auto& b) {
+      return a.upper - a.lower < b.upper - b.lower;
+    });
+    PieceType& piece = job.pieces[static_cast<std::size_t>(widest - bounds.begin())];
+    piece.count = std::max(1, piece.count / 2);
+  }
+  return job;
+}
+
+TEST(PlannerDifferentialTest, FastSearchAgreesWithTheLiteralCountdownOnFragmentingJobs) {
+  std::mt19937_64 random(14);
+  SearchWorkspace workspace;
+  LinesChecked checked{};
+  for (int round = 0; round < 3000; ++round) {
+    CutJob job = fragmentingSmallJob(random, (round % 2 == 0) ? 30 : 300);
+    SCOPED_TRACE(describe(job));
+    expectSameAsLiteral(job, workspace, checked);
+    if (::testing::Test::HasFatalFailure()) {
+      return;
+    }
+  }
+  expectEveryMethodChecked(checked, 1000);
+}
+
+// Plans one line of `pattern`, as often as the counts allow.
+void lowerCountsBy(CutJob& job, const CutPattern& pattern) {
+  std::int32_t repeat = MaxPieceCount;
+  for (std::size_t k = 0; k < pattern.counts.size(); ++k) {
+    if (pattern.counts[k] > 0) {
+      repeat = std::min(repeat, job.pieces[k].count / pattern.counts[k]);
+    }
+  }
+  for (std::size_t k = 0; k < pattern.counts.size(); ++k) {
+    job.pieces[k].count -= pattern.counts[k] * repeat;
+  }
+}
+
+// Large bars, where the literal countdown cannot finish: the residue tables (with their
+// countdown, given a budget) and the chosen method agree with the reachable sums on every line.
+TEST(PlannerDifferentialTest, ResidueClassesAgreeWithTheReachableSumsOnLargeBars) {
+  std::mt19937_64 random(2000000);
+  SearchWorkspace workspace;
+  int linesByResidues = 0;
+  for (int round = 0; round < 40; ++round) {
+    std::int32_t standard = pick(random, 500000, 5000000) | 1;
+    std::vector<std::int32_t> lengths;
+    std::vector<std::int32_t> counts;
+    if (round % 2 == 0) {
+      lengths = fragmentingLengths(random, standard / pick(random, 20, 400));
+    } else {
+      // Close lengths, as in the hardest lines.
+      std::int32_t near = standard / pick(random, 20, 2000);
+      for (int k = 0; k < MaxPieceTypes; ++k) {
+        lengths.push_back(std::max(1, near - pick(random, 0, 40)));
+      }
+    }
+    for (std::size_t k = 0; k < lengths.size(); ++k) {
+      counts.push_back(pick(random, 0, 1) == 0 ? MaxPieceCount : pick(random, 1, 5000));
+    }
+    CutJob state = jobOf(static_cast<float>(standard) / 100.0f, lengths, counts);
+    SCOPED_TRACE(describe(state));
+    while (testing::literalPiecesLeft(state)) {
+      SearchResult sums = findBestPatternBy(state, SearchMethod::ReachableSums, workspace);
+      ASSERT_EQ(findBestPattern(state, workspace), sums);
+      SearchProblem problem = makeSearchProblem(state);
+      CountdownOutcome residues = searchByResidueClasses(problem, 1 << 20, workspace);
+      if (!residues.givenUp) {
+        ASSERT_TRUE(residues.counts.has_value());
+        ASSERT_EQ(patternFor(problem, *residues.counts), sums.pattern);
+        ++linesByResidues;
+      }
+      lowerCountsBy(state, sums.pattern);
+    }
+  }
+  EXPECT_GE(linesByResidues, 200);
 }
 
 TEST(PlannerDifferentialTest, FastSearchAgreesWithTheLiteralCountdownOnRandomJobs) {
