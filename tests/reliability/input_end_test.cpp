@@ -10,9 +10,11 @@ namespace pq35::testing {
 namespace {
 
 // A run that ends because its input did must not have searched for more for long; the CPU
-// time also covers the program's start (and a sanitizer's, in the asan build).
+// time also covers the program's start (and a sanitizer's, in the asan build). The wall-clock
+// bound only tells a run that waits for more input (which the runner ends after 5 s) from one
+// that does not: on two busy cores under the sanitizers a prompt run took up to 2 s.
 constexpr double MostCpuSeconds = 0.5;
-constexpr double MostSeconds = 1.0;
+constexpr double MostSeconds = 3.0;
 
 void expectEndedPromptly(const ProgramRun& run) {
   EXPECT_LT(run.elapsedSeconds, MostSeconds);

@@ -45,9 +45,9 @@ bool sanitizerTakesOver(const FatalSignal& signal) {
 }
 
 std::string longPlan(const std::string& lineEnd) {
-  std::string keys = "x1999995.5" + lineEnd;
-  for (const char* piece : {"6881.31 54645", "6907.36 99999", "6942.72 99999", "6861.76 2647",
-                            "6669.17 99999", "6727.79 99999", "6927.05 3"}) {
+  std::string keys = "x2147483.5" + lineEnd;
+  for (const char* piece : {"7423.26 99999", "7419.36 99999", "7391.68 10", "7434.96 976",
+                            "7440.81 18", "7444.71 765", "7476.07 99999"}) {
     keys += piece + lineEnd;
   }
   return keys;
@@ -72,23 +72,32 @@ bool reportIsUnderWay(const fs::path& directory) {
   return false;
 }
 
+bool stopProcess(pid_t process) {
+  ::kill(process, SIGSTOP);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (std::chrono::steady_clock::now() < deadline) {
+    const char state = processState(process);
+    if (state == 'T') {
+      return true;
+    }
+    if (state != 'R' && state != 'S' && state != 'D') {
+      return false;  // it has ended
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(100));
+  }
+  return false;
+}
+
 bool stopWhilePlanning(pid_t process, const fs::path& directory) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  // Polled often: a plan takes well under a second in a release build.
+  // Polled often: a plan may take well under a second.
   while (!reportIsUnderWay(directory)) {
     if (std::chrono::steady_clock::now() > deadline) {
       return false;
     }
     std::this_thread::sleep_for(std::chrono::microseconds(500));
   }
-  ::kill(process, SIGSTOP);
-  while (processState(process) != 'T' && processState(process) != 0) {
-    if (std::chrono::steady_clock::now() > deadline) {
-      return false;
-    }
-    std::this_thread::sleep_for(std::chrono::microseconds(500));
-  }
-  return processState(process) == 'T' && reportIsUnderWay(directory);
+  return stopProcess(process) && reportIsUnderWay(directory);
 }
 
 void resumeProcess(pid_t process) { ::kill(process, SIGCONT); }

@@ -31,9 +31,9 @@ int statusAfter(const FatalSignal& signal);
 /// up (it then reports and ends the process its own way, with a status of its own).
 bool sanitizerTakesOver(const FatalSignal& signal);
 
-/// The keys of a run whose plan takes seconds in a debug build (seven lengths near 6900 in a bar
-/// of about 2000000, some nearly used up: among the slowest plans that a search of random jobs
-/// found), the title key first and each line ended by `lineEnd`.
+/// The keys of a run whose plan takes seconds in a debug build (seven lengths near 7400 in the
+/// longest bar, some of them few: among the slowest plans that a search of random jobs found),
+/// the title key first and each line ended by `lineEnd`.
 std::string longPlan(const std::string& lineEnd);
 
 /// What an earlier run left as its report.
@@ -44,6 +44,9 @@ char processState(pid_t process);
 
 /// Whether the report's temporary file is there: the plan has begun and is not yet complete.
 bool reportIsUnderWay(const std::filesystem::path& directory);
+
+/// Stops the process (SIGSTOP) and waits until it has stopped; false when it ended first.
+bool stopProcess(pid_t process);
 
 /// Waits (up to 20 s) until the report's temporary file is there, stops the process (SIGSTOP)
 /// and waits until it has stopped. Returns whether it stopped with the file still there: in the

@@ -54,22 +54,29 @@ TEST(ReportWhilePlanningTest, GrowsLineByLineBesideTheEarlierReportAndReplacesIt
   ProgramOptions options;
   options.timeoutSeconds = 120;
   options.whileRunning = [&](pid_t program) {
-    // The table's header is written before the first search; the run is held while it is read.
-    waitUntil(
-        [&] {
-          for (const std::string& name : namesIn(directory.path())) {
-            if (name.rfind("pq35.tmp-", 0) == 0) {
-              ::kill(program, SIGSTOP);
-              seen = readFileBytes(directory.path() / name);
-              earlierDuringPlan = readFileBytes(directory.path() / "pq35");
-              ::kill(program, SIGCONT);
-            }
+    // The table's header is written before the first search. The run is held while the file is
+    // read, and looked at often, as the plan may take well under a second.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (seen.find(" Len. ") == std::string::npos &&
+           std::chrono::steady_clock::now() < deadline) {
+      for (const std::string& name : namesIn(directory.path())) {
+        if (name.rfind("pq35.tmp-", 0) == 0) {
+          if (stopProcess(program)) {
+            seen = readFileBytes(directory.path() / name);
+            earlierDuringPlan = readFileBytes(directory.path() / "pq35");
+            resumeProcess(program);
           }
-          return seen.find(" Len. ") != std::string::npos;
-        },
-        std::chrono::seconds(20));
+        }
+      }
+      std::this_thread::sleep_for(std::chrono::microseconds(500));
+    }
   };
-  ProgramRun run = runProgram(directory.path(), longPlan("\n"), options);
+  // Seven lengths near 6900 in a bar of about 2000000: a plan of about half a second in a debug
+  // build.
+  const std::string job =
+      "x1999995.5\n6881.31 54645\n6907.36 99999\n6942.72 99999\n6861.76 2647\n6669.17 99999\n"
+      "6727.79 99999\n6927.05 3\n";
+  ProgramRun run = runProgram(directory.path(), job, options);
   EXPECT_EQ(run.exitStatus, 0) << run.errors;  // the input ended: the closing keys read as 0
   ASSERT_NE(seen.find(" Len. "), std::string::npos) << "no temporary report seen: " << seen;
   EXPECT_EQ(seen.substr(seen.size() - 2), "\r\n") << "a line was cut: " << seen;

@@ -3,8 +3,13 @@
 // the Linux build shows them, the files, and the exit status of the last key.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "e2e/example_runs.h"
 #include "e2e/pane_cells.h"
@@ -122,7 +127,10 @@ TEST_F(WindowsConsoleRunTest, TypicalRunShowsEveryScreenInColourWritesBothFilesA
 
     session->sendKeys({"Enter"});
     expectScreen(*session, typical.reportScreen, typical.reportColours);
-    EXPECT_EQ(readFileBytes(directory_.path() / "pq35"), withCrLfLineEnds(typical.reportFile));
+    // The report is put in place whole just after the totals are shown.
+    const std::string report = withCrLfLineEnds(typical.reportFile);
+    waitUntil([&] { return readFileBytes(directory_.path() / "pq35") == report; }, StepSeconds);
+    EXPECT_EQ(readFileBytes(directory_.path() / "pq35"), report);
 
     session->sendKeys({"Enter"});
     expectScreen(*session, ClosingScreen, ClosingColours);
@@ -131,6 +139,25 @@ TEST_F(WindowsConsoleRunTest, TypicalRunShowsEveryScreenInColourWritesBothFilesA
     EXPECT_TRUE(session->waitForText("status=" + std::to_string(c.status) + "\n", StepSeconds))
         << session->capturePane();
   }
+}
+
+TEST_F(WindowsConsoleRunTest, CtrlCEndsTheRunWithStatus130AndLeavesTheEarlierReport) {
+  const std::string earlier = "the report of an earlier run\r\n";
+  std::ofstream(directory_.path() / "pq35", std::ios::binary) << earlier;
+  std::unique_ptr<TmuxSession> session = startAtTitle();
+  session->typeText("x");
+  ASSERT_TRUE(session->waitForText("Standard length ? =", StepSeconds)) << session->capturePane();
+  session->typeText("10");
+  session->sendKeys({"C-c"});
+  EXPECT_TRUE(session->waitForText("status=130\n", StepSeconds)) << session->capturePane();
+  EXPECT_EQ(readFileBytes(directory_.path() / "pq35"), earlier);
+  // Only the two files are there: nothing temporary is left behind.
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(directory_.path())) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"pq-35.doc", "pq35"}));
 }
 
 }  // namespace
