@@ -9,10 +9,10 @@ seconds=${1:-60}
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz
 
-# Seconds one input may take. The sanitizers slow the planner's word loops about tenfold, and
-# the slowest plans measured take about 2 s in a release build (22 s here), so a whole run gets
-# 25 s; an input past that would keep a user waiting some seconds too.
-declare -A timeout=([whole_run]=25 [number_input]=5)
+# Seconds one input may take. The sanitizers slow the planner about tenfold to twentyfold; the
+# slowest plans that the planner bench's search found take up to 0.7 s in a release build and
+# up to 10 s here, so a whole run gets 15 s.
+declare -A timeout=([whole_run]=15 [number_input]=5)
 
 findings=build/fuzz/findings
 rm -rf "$findings"

@@ -12,15 +12,17 @@ namespace {
 // node of the countdown, a 64-bit word of the reachable sums, a residue class.
 constexpr std::int64_t CountdownNodeCost = 100;
 constexpr std::int64_t SumsWordCost = 5;
-constexpr std::int64_t ResidueClassCost = 25;
-// Below this cost a set method is taken straight away.
-constexpr std::int64_t SmallCost = 200000;
+constexpr std::int64_t ResidueClassCost = 60;
+// Below this cost the reachable sums are taken straight away.
+constexpr std::int64_t SmallCost = 20000;
 // The plain countdown's budget: most lines end long before, with a perfect fit or the bounds.
 constexpr std::int64_t PlainCountdownNodes = 1 << 16;
 // A first try of the closed countdown, whose table costs a millisecond or two.
 constexpr std::int64_t ShortClosedCountdownNodes = 1 << 18;
 // The budget of each of the countdowns that help themselves to tables, about 20 ms.
 constexpr std::int64_t TableCountdownNodes = 1 << 21;
+// The last budget of the countdown with residue tables.
+constexpr std::int64_t LongCountdownNodes = 1 << 24;
 // The sets of reachable sums may take this much memory at most.
 constexpr std::int64_t MaxSumsBytes = 20 << 20;
 // No budget at all: the last method runs to the end.
@@ -55,8 +57,11 @@ std::optional<SlotCounts> searchByReachableSumsAlone(const SearchProblem& proble
   for (std::vector<std::uint32_t>& tables : workspace.residues) {
     release(tables);
   }
+  for (std::vector<std::uint16_t>& tables : workspace.quotients) {
+    release(tables);
+  }
   release(workspace.window);
-  release(workspace.lap);
+  release(workspace.windowValues);
   return searchByReachableSums(problem, workspace);
 }
 
@@ -68,9 +73,10 @@ CountdownOutcome searchByResidueClassesAlone(const SearchProblem& problem, std::
   return searchByResidueClasses(problem, budget, workspace);
 }
 
-// The method chosen by cost, cheapest first: the reachable sums or the residue tables straight
-// away when they are small; the plain countdown; a short try of the countdown closed by a table
-// of the last kinds' patterns; the countdown with residue tables; the closed countdown again;
+// The method chosen by cost, cheapest first: the reachable sums straight away when they are
+// small; the plain countdown; a short try of the countdown closed by a table of the last kinds'
+// patterns; the countdown with small residue tables; the closed countdown again; where the
+// reachable sums would take too much memory, the countdown with residue tables of any size;
 // and at last the reachable sums.
 std::optional<SlotCounts> searchByCost(const SearchProblem& problem, SearchWorkspace& workspace) {
   bool sumsAllowed = reachableSumsBytes(problem) <= MaxSumsBytes;
@@ -79,9 +85,6 @@ std::optional<SlotCounts> searchByCost(const SearchProblem& problem, SearchWorks
   bool residues = residueCost >= 0;
   if (sumsAllowed && sumsCost <= SmallCost) {
     return searchByReachableSumsAlone(problem, workspace);
-  }
-  if (residues && residueCost <= SmallCost) {
-    return searchByResidueClassesAlone(problem, Unlimited, workspace).counts;
   }
   CountdownOutcome outcome = searchByCountdown(problem, PlainCountdownNodes);
   if (!outcome.givenUp) {
@@ -100,6 +103,14 @@ std::optional<SlotCounts> searchByCost(const SearchProblem& problem, SearchWorks
   outcome = searchByClosedCountdown(problem, TableCountdownNodes, workspace);
   if (!outcome.givenUp) {
     return outcome.counts;
+  }
+  if (residues && !sumsAllowed) {
+    // Large tables (up to a million classes a kind) still cost far less than sets of sums that
+    // do not fit in the memory allowed.
+    outcome = searchByResidueClassesAlone(problem, LongCountdownNodes, workspace);
+    if (!outcome.givenUp) {
+      return outcome.counts;
+    }
   }
   // The reachable sums take a time that the bar bounds, even where they need more memory than
   // the other methods: no countdown can promise that.

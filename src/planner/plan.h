@@ -60,10 +60,11 @@ using PlanLineReceiver = std::function<void(const CutJob&, const PlanLine&)>;
 struct SearchWorkspace {
   std::array<std::vector<std::uint64_t>, MaxPieceTypes> reachable;
   /// The shortest sum of each residue class modulo one length, one table per kind of length,
-  /// for each link of a chain of such tables.
+  /// for each link of a chain of such tables: as sums, or as their quotients by the modulus.
   std::array<std::vector<std::uint32_t>, MaxPieceTypes> residues;
-  std::vector<std::int32_t> window;  ///< the sliding minimum along one cycle of classes
-  std::vector<std::uint32_t> lap;    ///< the classes of that cycle before they are replaced
+  std::array<std::vector<std::uint16_t>, MaxPieceTypes> quotients;
+  std::vector<std::int32_t> window;        ///< the sliding minimum's positions along a cycle
+  std::vector<std::int64_t> windowValues;  ///< and their values
   /// The patterns of the last kinds by sum (sum, then rank), and their counts by rank.
   std::vector<std::uint64_t> closingKeys;
   std::vector<std::uint64_t> closingSpare;

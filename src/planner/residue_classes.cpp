@@ -8,13 +8,15 @@ namespace pq35 {
 
 namespace {
 
-// The most classes the tables may have: with one table per kind, about 20 MiB.
-constexpr std::int64_t MaxResidueClasses = 1 << 19;
-// The most classes of all the tables of a chain together, past its first link: 16 MiB.
-constexpr std::int64_t MaxChainClasses = 4 << 20;
+// The most classes the tables may have: with one table per kind of two bytes a class, about
+// 16 MiB.
+constexpr std::int64_t MaxResidueClasses = 1 << 20;
+// The most classes of all the tables of a chain together, past its first link.
+constexpr std::int64_t MaxChainClasses = 8 << 20;
 
-// A class that no sum reaches.
-constexpr std::uint32_t Unreached = std::numeric_limits<std::uint32_t>::max();
+// A class that no sum reaches, in a table of sums and in one of quotients.
+constexpr std::uint32_t UnreachedSum = std::numeric_limits<std::uint32_t>::max();
+constexpr std::uint16_t UnreachedQuotient = std::numeric_limits<std::uint16_t>::max();
 
 // The most sums that the pieces of one kind reach with its upper bound.
 std::int64_t reachOf(const SearchProblem& problem, int kind) {
@@ -25,138 +27,142 @@ std::int64_t reachOf(const SearchProblem& problem, int kind) {
 }  // namespace
 
 ResidueTables::ResidueTables(const SearchProblem& problem, int first, int modulusKind,
-                             std::vector<std::uint32_t>& tables, SearchWorkspace& workspace)
+                             std::vector<std::uint32_t>& sums,
+                             std::vector<std::uint16_t>& quotients, SearchWorkspace& workspace)
     : problem_(problem),
       first_(first),
       modulusKind_(modulusKind),
       modulus_(problem.length[static_cast<std::size_t>(modulusKind)]),
       reach_(std::min(problem.target, reachOf(problem, modulusKind))),
-      tables_(tables),
+      // A sum is its class plus a multiple of the modulus: where the multiple fits in two
+      // bytes, the tables keep only that, at half the memory.
+      narrow_(problem.target / modulus_ < UnreachedQuotient),
+      sums_(sums),
+      quotients_(quotients),
       workspace_(workspace) {
-  std::size_t classes = static_cast<std::size_t>(modulus_);
-  tables_.resize(static_cast<std::size_t>(problem.kinds - first + 1) * classes);
-  workspace_.window.resize(std::max(workspace_.window.size(), 2 * classes));
-  workspace_.lap.resize(std::max(workspace_.lap.size(), classes));
-  std::uint32_t* last = table(problem_.kinds);
-  std::fill(last, last + modulus_, Unreached);
-  last[0] = 0;
+  std::size_t entries =
+      static_cast<std::size_t>(problem.kinds - first + 1) * static_cast<std::size_t>(modulus_);
+  if (narrow_) {
+    quotients_.resize(entries);
+  } else {
+    sums_.resize(entries);
+  }
+  for (std::int64_t r = 0; r < modulus_; ++r) {
+    set(problem_.kinds, r, (r == 0) ? 0 : Unreached);
+  }
   for (int k = problem_.kinds - 1; k >= first_; --k) {
     std::size_t at = static_cast<std::size_t>(k);
     if (k == modulusKind_) {
       // Pieces of the modulus kind keep the class: only the compulsory one lengthens the sums.
-      const std::uint32_t* from = table(k + 1);
-      std::uint32_t* to = table(k);
       std::int64_t shift = problem_.lower[at] * modulus_;
       for (std::int64_t r = 0; r < modulus_; ++r) {
-        to[r] = (from[r] == Unreached) ? Unreached : capped(from[r] + shift);
+        set(k, r, get(k + 1, r) + shift);
       }
     } else {
-      addKind(k + 1, k, problem_.length[at], problem_.lower[at], problem_.upper[at]);
+      addKind(k, problem_.length[at], problem_.lower[at], problem_.upper[at]);
     }
   }
 }
 
-const std::uint32_t* ResidueTables::table(int k) const {
-  return tables_.data() + static_cast<std::size_t>(k - first_) * modulus_;
+std::int64_t ResidueTables::get(int kind, std::int64_t r) const {
+  std::size_t at = static_cast<std::size_t>(kind - first_) * static_cast<std::size_t>(modulus_) +
+                   static_cast<std::size_t>(r);
+  if (narrow_) {
+    std::uint16_t quotient = quotients_[at];
+    return (quotient == UnreachedQuotient) ? Unreached : quotient * modulus_ + r;
+  }
+  std::uint32_t sum = sums_[at];
+  return (sum == UnreachedSum) ? Unreached : sum;
 }
 
-std::uint32_t* ResidueTables::table(int k) {
-  return tables_.data() + static_cast<std::size_t>(k - first_) * modulus_;
+void ResidueTables::set(int kind, std::int64_t r, std::int64_t sum) {
+  std::size_t at = static_cast<std::size_t>(kind - first_) * static_cast<std::size_t>(modulus_) +
+                   static_cast<std::size_t>(r);
+  bool reached = sum <= problem_.target;
+  if (narrow_) {
+    quotients_[at] = reached ? static_cast<std::uint16_t>(sum / modulus_) : UnreachedQuotient;
+  } else {
+    sums_[at] = reached ? static_cast<std::uint32_t>(sum) : UnreachedSum;
+  }
 }
 
-std::uint32_t ResidueTables::capped(std::int64_t sum) const {
-  return (sum > problem_.target) ? Unreached : static_cast<std::uint32_t>(sum);
-}
-
-// Table `to` = the shortest sums of table `from` plus lower..upper pieces of `length`.
-void ResidueTables::addKind(int from, int to, std::int64_t length, std::int64_t lower,
-                            std::int64_t upper) {
-  const std::uint32_t* source = table(from);
-  std::uint32_t* shortest = table(to);
+// Table `kind` = the shortest sums of table kind + 1 plus lower..upper pieces of `length`.
+void ResidueTables::addKind(int kind, std::int64_t length, std::int64_t lower, std::int64_t upper) {
   std::int64_t base = lower * length;
-  for (std::int64_t r = 0; r < modulus_; ++r) {
-    shortest[(r + base) % modulus_] =
-        (source[r] == Unreached) ? Unreached : capped(source[r] + base);
-  }
   std::int64_t step = length % modulus_;
-  if (step == 0 || upper == lower) {
-    return;  // more pieces keep the class and only lengthen the sum
-  }
-  // The classes fall into cycles under adding one piece; along a cycle, the shortest sum is a
-  // sliding minimum over the last upper - lower positions.
-  std::int64_t cycles = std::gcd(modulus_, step);
+  std::int64_t cycles = std::gcd(modulus_, step);  // the modulus itself when step is 0
   std::int64_t cycleLength = modulus_ / cycles;
   std::int64_t reach = std::min(upper - lower, cycleLength - 1);
+  if (reach < cycleLength - 1) {
+    for (std::int64_t start = 0; start < cycles; ++start) {
+      slideAlongCycle(kind, start, step, cycleLength, length, base, reach);
+    }
+    return;
+  }
+  // Enough pieces to go round every cycle: each class takes the shorter of its own sum and the
+  // sum of the class before plus one piece, twice round.
+  for (std::int64_t r = 0; r < modulus_; ++r) {
+    set(kind, (r + base) % modulus_, get(kind + 1, r) + base);
+  }
   for (std::int64_t start = 0; start < cycles; ++start) {
-    if (reach == cycleLength - 1) {
-      goRoundCycle(shortest, start, step, cycleLength, length);
-    } else {
-      slideAlongCycle(shortest, start, step, cycleLength, length, reach);
-    }
-  }
-}
-
-// Any number of pieces: going twice round the cycle, each class takes the shorter of its own
-// sum and the sum of the class before plus one piece.
-void ResidueTables::goRoundCycle(std::uint32_t* shortest, std::int64_t start, std::int64_t step,
-                                 std::int64_t cycleLength, std::int64_t length) const {
-  std::int64_t previous = shortest[start];
-  std::int64_t position = start;
-  for (std::int64_t i = 1; i < 2 * cycleLength; ++i) {
-    position += step;
-    if (position >= modulus_) {
-      position -= modulus_;
-    }
-    std::int64_t here = shortest[position];
-    std::int64_t longer = previous + length;  // Unreached + length stays beyond the target
-    if (longer < here && longer <= problem_.target) {
-      shortest[position] = static_cast<std::uint32_t>(longer);
-      here = longer;
-    }
-    previous = here;
-  }
-}
-
-void ResidueTables::slideAlongCycle(std::uint32_t* shortest, std::int64_t start, std::int64_t step,
-                                    std::int64_t cycleLength, std::int64_t length,
-                                    std::int64_t reach) {
-  std::uint32_t* lap = workspace_.lap.data();
-  std::int64_t position = start;
-  for (std::int64_t i = 0; i < cycleLength; ++i) {
-    lap[i] = shortest[position];
-    position += step;
-    if (position >= modulus_) {
-      position -= modulus_;
-    }
-  }
-  // The positions along the cycle (twice round) whose sums may still be the least, oldest
-  // first: a position leaves once it lies more than `reach` behind. Each value is the class's
-  // sum less one piece per position, so that values along the cycle compare directly.
-  std::int32_t* window = workspace_.window.data();
-  std::int64_t head = 0, tail = 0;
-  auto valueAt = [&](std::int64_t i) {
-    std::int64_t j = (i < cycleLength) ? i : i - cycleLength;
-    return static_cast<std::int64_t>(lap[j]) - i * length;
-  };
-  position = start;
-  for (std::int64_t i = 0; i < 2 * cycleLength; ++i) {
-    std::int64_t j = (i < cycleLength) ? i : i - cycleLength;
-    if (lap[j] != Unreached) {
-      std::int64_t value = valueAt(i);
-      while (tail > head && valueAt(window[tail - 1]) >= value) {
-        --tail;
-      }
-      window[tail++] = static_cast<std::int32_t>(i);
-    }
-    while (tail > head && window[head] < i - reach) {
-      ++head;
-    }
-    if (i >= cycleLength) {
-      shortest[position] = (tail > head) ? capped(valueAt(window[head]) + i * length) : Unreached;
+    std::int64_t previous = get(kind, start);
+    std::int64_t position = start;
+    for (std::int64_t i = 1; i < 2 * cycleLength; ++i) {
       position += step;
       if (position >= modulus_) {
         position -= modulus_;
       }
+      std::int64_t here = get(kind, position);
+      if (previous + length < here && previous + length <= problem_.target) {
+        here = previous + length;
+        set(kind, position, here);
+      }
+      previous = here;
+    }
+  }
+}
+
+// Along one cycle of classes, twice round: the sum at each position is the least, over the
+// last `reach` + 1 positions, of the sum there plus one piece per position since. The window
+// keeps the positions that may still give the least, oldest first, with their sums less one
+// piece per position (so that they compare directly), in a ring of reach + 1 entries.
+void ResidueTables::slideAlongCycle(int kind, std::int64_t start, std::int64_t step,
+                                    std::int64_t cycleLength, std::int64_t length,
+                                    std::int64_t base, std::int64_t reach) {
+  std::size_t capacity = static_cast<std::size_t>(reach + 1);
+  workspace_.window.resize(std::max(workspace_.window.size(), capacity));
+  workspace_.windowValues.resize(std::max(workspace_.windowValues.size(), capacity));
+  std::int32_t* positions = workspace_.window.data();
+  std::int64_t* values = workspace_.windowValues.data();
+  std::size_t head = 0, size = 0;
+  auto slot = [&](std::size_t n) { return (head + n) % capacity; };
+  std::int64_t to = start;
+  std::int64_t from = ((start - base) % modulus_ + modulus_) % modulus_;
+  for (std::int64_t i = 0; i < 2 * cycleLength; ++i) {
+    while (size > 0 && positions[head] < i - reach) {
+      head = (head + 1) % capacity;
+      --size;
+    }
+    std::int64_t sum = get(kind + 1, from);
+    if (sum != Unreached) {
+      std::int64_t value = sum + base - i * length;
+      while (size > 0 && values[slot(size - 1)] >= value) {
+        --size;
+      }
+      positions[slot(size)] = static_cast<std::int32_t>(i);
+      values[slot(size)] = value;
+      ++size;
+    }
+    if (i >= cycleLength) {
+      set(kind, to, (size > 0) ? values[head] + i * length : Unreached);
+    }
+    to += step;  // the first time round only fills the window; the second writes
+    if (to >= modulus_) {
+      to -= modulus_;
+    }
+    from += step;
+    if (from >= modulus_) {
+      from -= modulus_;
     }
   }
 }
@@ -166,7 +172,7 @@ void ResidueTables::slideAlongCycle(std::uint32_t* shortest, std::int64_t start,
 // the kinds before (it was so for the kind before), so it is reached only where the table
 // holds it.
 bool ResidueTables::reaches(int kind, std::int64_t sum) const {
-  std::uint32_t shortest = table(kind)[sum % modulus_];
+  std::int64_t shortest = get(kind, sum % modulus_);
   if (shortest == Unreached) {
     return false;
   }
@@ -183,10 +189,9 @@ std::int64_t ResidueTables::largestAtMost(int kind, std::int64_t room, std::int6
     return -1;
   }
   // Every class once: the largest sum of at most `room` in each class that is reached.
-  const std::uint32_t* shortest = table(kind);
   std::int64_t best = -1;
   for (std::int64_t r = 0; r < modulus_; ++r) {
-    if (shortest[r] != Unreached && shortest[r] <= room) {
+    if (get(kind, r) <= room) {
       best = std::max(best, room - (room - r) % modulus_);
     }
   }
@@ -199,7 +204,7 @@ void ResidueTables::readCounts(int kind, std::int64_t sum, SlotCounts& counts) c
     std::size_t at = static_cast<std::size_t>(k);
     if (k == modulusKind_) {
       // The most pieces of the modulus kind leave the shortest sum of the class to the rest.
-      std::int64_t rest = table(k + 1)[left % modulus_];
+      std::int64_t rest = get(k + 1, left % modulus_);
       counts[at] = static_cast<std::int32_t>((left - rest) / modulus_);
       left = rest;
       continue;
@@ -257,7 +262,8 @@ ResidueChain::ResidueChain(const SearchProblem& problem, SearchWorkspace& worksp
       break;
     }
     std::size_t link = static_cast<std::size_t>(links_++);
-    tables_[link].emplace(problem, first, modulusKind, workspace.residues[link], workspace);
+    tables_[link].emplace(problem, first, modulusKind, workspace.residues[link],
+                          workspace.quotients[link], workspace);
     for (int k = first; k <= modulusKind; ++k) {
       linkOfKind_[static_cast<std::size_t>(k)] = static_cast<int>(link);
     }

@@ -19,10 +19,12 @@ namespace pq35 {
 /// holds the shortest sums of the kinds k.. alone.
 class ResidueTables {
  public:
-  /// Builds the tables; `modulusKind` is residueModulusKind(problem, first). The workspace lends
-  /// its buffers for the cycles of classes.
+  /// Builds the tables in `sums` or, where the sums' quotients by the modulus fit two bytes,
+  /// in `quotients`; `modulusKind` is residueModulusKind(problem, first). The workspace lends
+  /// its buffers for the sliding minimum.
   ResidueTables(const SearchProblem& problem, int first, int modulusKind,
-                std::vector<std::uint32_t>& tables, SearchWorkspace& workspace);
+                std::vector<std::uint32_t>& sums, std::vector<std::uint16_t>& quotients,
+                SearchWorkspace& workspace);
 
   int modulusKind() const { return modulusKind_; }
   std::int64_t modulus() const { return modulus_; }
@@ -39,22 +41,24 @@ class ResidueTables {
   void readCounts(int kind, std::int64_t sum, SlotCounts& counts) const;
 
  private:
-  const std::uint32_t* table(int k) const;
-  std::uint32_t* table(int k);
+  /// A sum beyond every target, for a class that no sum reaches.
+  static constexpr std::int64_t Unreached = INT64_MAX / 4;
+
+  std::int64_t get(int kind, std::int64_t r) const;
+  void set(int kind, std::int64_t r, std::int64_t sum);
   bool reaches(int kind, std::int64_t sum) const;
-  void addKind(int from, int to, std::int64_t length, std::int64_t lower, std::int64_t upper);
-  void goRoundCycle(std::uint32_t* shortest, std::int64_t start, std::int64_t step,
-                    std::int64_t cycleLength, std::int64_t length) const;
-  void slideAlongCycle(std::uint32_t* shortest, std::int64_t start, std::int64_t step,
-                       std::int64_t cycleLength, std::int64_t length, std::int64_t reach);
-  std::uint32_t capped(std::int64_t sum) const;
+  void addKind(int kind, std::int64_t length, std::int64_t lower, std::int64_t upper);
+  void slideAlongCycle(int kind, std::int64_t start, std::int64_t step, std::int64_t cycleLength,
+                       std::int64_t length, std::int64_t base, std::int64_t reach);
 
   const SearchProblem& problem_;
   int first_;
   int modulusKind_;
   std::int64_t modulus_;
   std::int64_t reach_;
-  std::vector<std::uint32_t>& tables_;
+  bool narrow_;
+  std::vector<std::uint32_t>& sums_;
+  std::vector<std::uint16_t>& quotients_;
   SearchWorkspace& workspace_;
 };
 
