@@ -9,6 +9,7 @@
 
 #include "e2e/example_runs.h"
 #include "e2e/pane_cells.h"
+#include "reliability/signal_cases.h"
 #include "support/temp_directory.h"
 #include "support/tmux_session.h"
 #include "texts/plain_texts.h"
@@ -132,12 +133,6 @@ TEST_F(TerminalRunTest, TypicalRunShowsEveryScreenWritesBothFilesAndEndsWithTheL
   }
 }
 
-// One of the slowest plans a search of random jobs found (the job of the signal tests in
-// tests/reliability): about half a second in a debug build.
-const std::string LongPlan =
-    "1999995.5\r6881.31 54645\r6907.36 99999\r6942.72 99999\r6861.76 2647\r6669.17 99999\r"
-    "6727.79 99999\r6927.05 3\r";
-
 // Waits until the report with its totals stands in the window, then checks that it stays there
 // while the run waits for a key, and ends the run with two keys typed now.
 void expectReportSeenThenEnd(TmuxSession& session) {
@@ -161,7 +156,9 @@ TEST_F(TerminalRunTest, KeysTypedAheadOfTheReportAreDropped) {
 
 TEST_F(TerminalRunTest, KeysTypedWhileThePlanIsWorkedOutAreDroppedSoTheReportIsSeen) {
   std::unique_ptr<TmuxSession> session = startAtTitle();
-  session->typeText("x" + LongPlan);
+  // The signal tests' job: seconds of planning, so that the keys typed once the plan has begun
+  // surely come while it is worked out, however busy the machine.
+  session->typeText(longPlan("\r"));
   ASSERT_TRUE(session->waitForText("Standard length = ")) << session->capturePane();
   session->typeText("z q\r");
   ASSERT_EQ(session->capturePane().find("Total waste"), std::string::npos)

@@ -39,6 +39,16 @@ std::vector<std::string> linesOf(const std::string& text) {
   return lines;
 }
 
+// The names in `directory`, sorted.
+std::vector<std::string> namesIn(const std::filesystem::path& directory) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(directory)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
 class WindowsConsoleRunTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -141,6 +151,8 @@ TEST_F(WindowsConsoleRunTest, TypicalRunShowsEveryScreenInColourWritesBothFilesA
   }
 }
 
+// Wine leaves the program's last screen on the terminal when the run ends, so the shell's line
+// may stand in the middle of it: the status is looked for as text, not as a line of its own.
 TEST_F(WindowsConsoleRunTest, CtrlCEndsTheRunWithStatus130AndLeavesTheEarlierReport) {
   const std::string earlier = "the report of an earlier run\r\n";
   std::ofstream(directory_.path() / "pq35", std::ios::binary) << earlier;
@@ -149,15 +161,44 @@ TEST_F(WindowsConsoleRunTest, CtrlCEndsTheRunWithStatus130AndLeavesTheEarlierRep
   ASSERT_TRUE(session->waitForText("Standard length ? =", StepSeconds)) << session->capturePane();
   session->typeText("10");
   session->sendKeys({"C-c"});
-  EXPECT_TRUE(session->waitForText("status=130\n", StepSeconds)) << session->capturePane();
+  EXPECT_TRUE(session->waitForText("status=130", StepSeconds)) << session->capturePane();
   EXPECT_EQ(readFileBytes(directory_.path() / "pq35"), earlier);
   // Only the two files are there: nothing temporary is left behind.
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(directory_.path())) {
-    names.push_back(entry.path().filename().string());
+  EXPECT_EQ(namesIn(directory_.path()), (std::vector<std::string>{"pq-35.doc", "pq35"}));
+}
+
+TEST_F(WindowsConsoleRunTest, CtrlCDuringThePlanRemovesTheReportsTemporaryFile) {
+  const std::string earlier = "the report of an earlier run\r\n";
+  std::ofstream(directory_.path() / "pq35", std::ios::binary) << earlier;
+  std::unique_ptr<TmuxSession> session = startAtTitle();
+  session->typeText("x");
+  ASSERT_TRUE(session->waitForText("Standard length ? =", StepSeconds)) << session->capturePane();
+  // Among the slowest plans known: seven lengths near 7400 in the longest bar, about a second.
+  session->typeText("2147483.5");
+  session->sendKeys({"Enter"});
+  for (const char* piece : {"7423.26 99999", "7419.36 99999", "7391.68 10", "7434.96 976",
+                            "7440.81 18", "7444.71 765"}) {
+    session->typeText(piece);
+    session->sendKeys({"Enter"});
   }
-  std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{"pq-35.doc", "pq35"}));
+  ASSERT_TRUE(session->waitForText("Enter L7", StepSeconds)) << session->capturePane();
+  session->typeText("7476.07 99999");
+  session->sendKeys({"Enter"});
+  auto temporaryThere = [&] {
+    for (const std::string& name : namesIn(directory_.path())) {
+      if (name.rfind("pq35.tmp-", 0) == 0) {
+        return true;
+      }
+    }
+    return false;
+  };
+  ASSERT_TRUE(waitUntil(temporaryThere, StepSeconds)) << session->capturePane();
+  session->sendKeys({"C-c"});
+  EXPECT_TRUE(session->waitForText("status=130", StepSeconds)) << session->capturePane();
+  if (readFileBytes(directory_.path() / "pq35") != earlier) {
+    GTEST_SKIP() << "the plan was done before Ctrl-C came";
+  }
+  EXPECT_EQ(namesIn(directory_.path()), (std::vector<std::string>{"pq-35.doc", "pq35"}));
 }
 
 }  // namespace
