@@ -60,6 +60,9 @@ std::optional<SlotCounts> searchByReachableSumsAlone(const SearchProblem& proble
   for (std::vector<std::uint16_t>& tables : workspace.quotients) {
     release(tables);
   }
+  for (std::vector<std::uint8_t>& tables : workspace.residueBytes) {
+    release(tables);
+  }
   release(workspace.window);
   release(workspace.windowValues);
   return searchByReachableSums(problem, workspace);
@@ -105,7 +108,7 @@ std::optional<SlotCounts> searchByCost(const SearchProblem& problem, SearchWorks
     return outcome.counts;
   }
   if (residues && !sumsAllowed) {
-    // Large tables (up to a million classes a kind) still cost far less than sets of sums that
+    // Large tables (up to two million classes a kind) still cost less than sets of sums that
     // do not fit in the memory allowed.
     outcome = searchByResidueClassesAlone(problem, LongCountdownNodes, workspace);
     if (!outcome.givenUp) {

@@ -63,6 +63,7 @@ struct SearchWorkspace {
   /// for each link of a chain of such tables: as sums, or as their quotients by the modulus.
   std::array<std::vector<std::uint32_t>, MaxPieceTypes> residues;
   std::array<std::vector<std::uint16_t>, MaxPieceTypes> quotients;
+  std::array<std::vector<std::uint8_t>, MaxPieceTypes> residueBytes;
   std::vector<std::int32_t> window;        ///< the sliding minimum's positions along a cycle
   std::vector<std::int64_t> windowValues;  ///< and their values
   /// The patterns of the last kinds by sum (sum, then rank), and their counts by rank.

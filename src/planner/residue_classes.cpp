@@ -8,15 +8,24 @@ namespace pq35 {
 
 namespace {
 
-// The most classes the tables may have: with one table per kind of two bytes a class, about
-// 16 MiB.
+// The most classes the tables may have, with one table per kind, about 16 MiB: of two bytes a
+// class, or of one where the quotients fit it.
 constexpr std::int64_t MaxResidueClasses = 1 << 20;
-// The most classes of all the tables of a chain together, past its first link.
-constexpr std::int64_t MaxChainClasses = 8 << 20;
+constexpr std::int64_t MaxByteResidueClasses = 1 << 21;
+// The most bytes of all the tables of a chain together, past its first link.
+constexpr std::int64_t MaxChainBytes = 16 << 20;
 
 // A class that no sum reaches, in a table of sums and in one of quotients.
 constexpr std::uint32_t UnreachedSum = std::numeric_limits<std::uint32_t>::max();
 constexpr std::uint16_t UnreachedQuotient = std::numeric_limits<std::uint16_t>::max();
+constexpr std::uint8_t UnreachedByte = std::numeric_limits<std::uint8_t>::max();
+
+// The bytes a class takes in the tables for `modulus`: the sum's quotient by the modulus in one
+// or two bytes where it fits, else the sum in four.
+int classBytes(const SearchProblem& problem, std::int64_t modulus) {
+  std::int64_t quotients = problem.target / modulus;
+  return (quotients < UnreachedByte) ? 1 : (quotients < UnreachedQuotient) ? 2 : 4;
+}
 
 // The most sums that the pieces of one kind reach with its upper bound.
 std::int64_t reachOf(const SearchProblem& problem, int kind) {
@@ -28,21 +37,25 @@ std::int64_t reachOf(const SearchProblem& problem, int kind) {
 
 ResidueTables::ResidueTables(const SearchProblem& problem, int first, int modulusKind,
                              std::vector<std::uint32_t>& sums,
-                             std::vector<std::uint16_t>& quotients, SearchWorkspace& workspace)
+                             std::vector<std::uint16_t>& quotients,
+                             std::vector<std::uint8_t>& bytes, SearchWorkspace& workspace)
     : problem_(problem),
       first_(first),
       modulusKind_(modulusKind),
       modulus_(problem.length[static_cast<std::size_t>(modulusKind)]),
       reach_(std::min(problem.target, reachOf(problem, modulusKind))),
-      // A sum is its class plus a multiple of the modulus: where the multiple fits in two
-      // bytes, the tables keep only that, at half the memory.
-      narrow_(problem.target / modulus_ < UnreachedQuotient),
+      // A sum is its class plus a multiple of the modulus: where the multiple fits in one or two
+      // bytes, the tables keep only that, at a quarter or half the memory.
+      width_(classBytes(problem, modulus_)),
       sums_(sums),
       quotients_(quotients),
+      bytes_(bytes),
       workspace_(workspace) {
   std::size_t entries =
       static_cast<std::size_t>(problem.kinds - first + 1) * static_cast<std::size_t>(modulus_);
-  if (narrow_) {
+  if (width_ == 1) {
+    bytes_.resize(entries);
+  } else if (width_ == 2) {
     quotients_.resize(entries);
   } else {
     sums_.resize(entries);
@@ -67,7 +80,11 @@ ResidueTables::ResidueTables(const SearchProblem& problem, int first, int modulu
 std::int64_t ResidueTables::get(int kind, std::int64_t r) const {
   std::size_t at = static_cast<std::size_t>(kind - first_) * static_cast<std::size_t>(modulus_) +
                    static_cast<std::size_t>(r);
-  if (narrow_) {
+  if (width_ == 1) {
+    std::uint8_t quotient = bytes_[at];
+    return (quotient == UnreachedByte) ? Unreached : quotient * modulus_ + r;
+  }
+  if (width_ == 2) {
     std::uint16_t quotient = quotients_[at];
     return (quotient == UnreachedQuotient) ? Unreached : quotient * modulus_ + r;
   }
@@ -79,7 +96,9 @@ void ResidueTables::set(int kind, std::int64_t r, std::int64_t sum) {
   std::size_t at = static_cast<std::size_t>(kind - first_) * static_cast<std::size_t>(modulus_) +
                    static_cast<std::size_t>(r);
   bool reached = sum <= problem_.target;
-  if (narrow_) {
+  if (width_ == 1) {
+    bytes_[at] = reached ? static_cast<std::uint8_t>(sum / modulus_) : UnreachedByte;
+  } else if (width_ == 2) {
     quotients_[at] = reached ? static_cast<std::uint16_t>(sum / modulus_) : UnreachedQuotient;
   } else {
     sums_[at] = reached ? static_cast<std::uint32_t>(sum) : UnreachedSum;
@@ -229,7 +248,9 @@ int residueModulusKind(const SearchProblem& problem, int first) {
   std::int64_t chosenReach = -1;
   for (int k = first; k < problem.kinds; ++k) {
     std::int64_t length = problem.length[static_cast<std::size_t>(k)];
-    if (length > MaxResidueClasses) {
+    bool fits = length <= MaxResidueClasses ||
+                (length <= MaxByteResidueClasses && classBytes(problem, length) == 1);
+    if (!fits) {
       continue;
     }
     std::int64_t reach = std::min(problem.target, reachOf(problem, k));
@@ -251,19 +272,20 @@ std::int64_t residueClassesCost(const SearchProblem& problem) {
 }
 
 ResidueChain::ResidueChain(const SearchProblem& problem, SearchWorkspace& workspace) {
-  std::int64_t classes = 0;
+  std::int64_t bytes = 0;
   for (int first = 0; first < problem.kinds;) {
     int modulusKind = residueModulusKind(problem, first);
     if (modulusKind < 0) {
       break;
     }
-    classes += (problem.kinds - first + 1) * problem.length[static_cast<std::size_t>(modulusKind)];
-    if (links_ > 0 && classes > MaxChainClasses) {
+    std::int64_t modulus = problem.length[static_cast<std::size_t>(modulusKind)];
+    bytes += (problem.kinds - first + 1) * modulus * classBytes(problem, modulus);
+    if (links_ > 0 && bytes > MaxChainBytes) {
       break;
     }
     std::size_t link = static_cast<std::size_t>(links_++);
     tables_[link].emplace(problem, first, modulusKind, workspace.residues[link],
-                          workspace.quotients[link], workspace);
+                          workspace.quotients[link], workspace.residueBytes[link], workspace);
     for (int k = first; k <= modulusKind; ++k) {
       linkOfKind_[static_cast<std::size_t>(k)] = static_cast<int>(link);
     }

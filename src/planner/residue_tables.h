@@ -19,12 +19,12 @@ namespace pq35 {
 /// holds the shortest sums of the kinds k.. alone.
 class ResidueTables {
  public:
-  /// Builds the tables in `sums` or, where the sums' quotients by the modulus fit two bytes,
-  /// in `quotients`; `modulusKind` is residueModulusKind(problem, first). The workspace lends
-  /// its buffers for the sliding minimum.
+  /// Builds the tables in `sums` or, where the sums' quotients by the modulus fit two bytes or
+  /// one, in `quotients` or `bytes`; `modulusKind` is residueModulusKind(problem, first). The
+  /// workspace lends its buffers for the sliding minimum.
   ResidueTables(const SearchProblem& problem, int first, int modulusKind,
                 std::vector<std::uint32_t>& sums, std::vector<std::uint16_t>& quotients,
-                SearchWorkspace& workspace);
+                std::vector<std::uint8_t>& bytes, SearchWorkspace& workspace);
 
   int modulusKind() const { return modulusKind_; }
   std::int64_t modulus() const { return modulus_; }
@@ -56,9 +56,10 @@ class ResidueTables {
   int modulusKind_;
   std::int64_t modulus_;
   std::int64_t reach_;
-  bool narrow_;
+  int width_;  ///< bytes a class takes: 1 or 2 for a quotient, 4 for a sum
   std::vector<std::uint32_t>& sums_;
   std::vector<std::uint16_t>& quotients_;
+  std::vector<std::uint8_t>& bytes_;
   SearchWorkspace& workspace_;
 };
 

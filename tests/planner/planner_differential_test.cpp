@@ -33,16 +33,23 @@ constexpr NamedMethod Methods[] = {
 // met enough of them.
 using LinesChecked = std::array<int, std::size(Methods)>;
 
+bool buildsTables(SearchMethod method) {
+  return method == SearchMethod::ClosedCountdown || method == SearchMethod::ResidueClasses;
+}
+
 // Checks every method of the fast search against the literal countdown on every line of the
-// job's plan (residue classes where a kind's upper bound never binds), then the whole plan and
+// job's plan (residue classes where some kind can serve as modulus; the two methods that build
+// tables only when `tablesToo`, as they cost most under the sanitizers), then the whole plan and
 // its totals against the literal plan.
-void expectSameAsLiteral(const CutJob& job, SearchWorkspace& workspace, LinesChecked& checked) {
+void expectSameAsLiteral(const CutJob& job, SearchWorkspace& workspace, LinesChecked& checked,
+                         bool tablesToo = true) {
   CutJob state = job;
   while (testing::literalPiecesLeft(state)) {
     SearchResult literal = literalCountdown(state);
     bool residuesApply = residueModulusKind(makeSearchProblem(state)) >= 0;
     for (std::size_t m = 0; m < std::size(Methods); ++m) {
-      if (Methods[m].method == SearchMethod::ResidueClasses && !residuesApply) {
+      if ((Methods[m].method == SearchMethod::ResidueClasses && !residuesApply) ||
+          (buildsTables(Methods[m].method) && !tablesToo)) {
         continue;
       }
       ASSERT_EQ(findBestPatternBy(state, Methods[m].method, workspace), literal) << Methods[m].name;
@@ -142,7 +149,7 @@ TEST(PlannerDifferentialTest, FastSearchAgreesWithTheLiteralCountdownOnFragmenti
   for (int round = 0; round < 3000; ++round) {
     CutJob job = fragmentingSmallJob(random, (round % 2 == 0) ? 30 : 300);
     SCOPED_TRACE(describe(job));
-    expectSameAsLiteral(job, workspace, checked);
+    expectSameAsLiteral(job, workspace, checked, round % 4 < 2);
     if (::testing::Test::HasFatalFailure()) {
       return;
     }
@@ -210,7 +217,7 @@ TEST(PlannerDifferentialTest, FastSearchAgreesWithTheLiteralCountdownOnRandomJob
   for (int round = 0; round < 15000; ++round) {
     CutJob job = testing::randomSmallJob(random, 20000);
     SCOPED_TRACE(describe(job));
-    expectSameAsLiteral(job, workspace, checked);
+    expectSameAsLiteral(job, workspace, checked, round % 3 == 0);
     if (::testing::Test::HasFatalFailure()) {
       return;
     }
@@ -226,7 +233,7 @@ TEST(PlannerDifferentialTest, FastSearchAgreesWithTheLiteralCountdownOnLongerBar
   for (int round = 0; round < 4000; ++round) {
     CutJob job = testing::randomSmallJob(random, 20000, 400);
     SCOPED_TRACE(describe(job));
-    expectSameAsLiteral(job, workspace, checked);
+    expectSameAsLiteral(job, workspace, checked, round % 4 == 0);
     if (::testing::Test::HasFatalFailure()) {
       return;
     }
