@@ -14,6 +14,10 @@ if [ ! -x "$wine_loader" ] || [ ! -x "$wineserver" ]; then
   exit 1
 fi
 
+# Wine keeps Windows file names as Unix names in the locale's encoding; the manual's temporary
+# name (U+00A0 ` ~ ^ ' U+00A0) needs one that holds it, whatever locale CI starts with.
+export LANG=C.UTF-8 LC_ALL=C.UTF-8
+
 # Wine wants its prefix owned by the user who runs it (root in CI), so it is made here, by that
 # user, under a fresh temporary directory.
 work=$(mktemp -d)
