@@ -21,5 +21,6 @@ set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
 # Test programs (and GoogleTest's test discovery) run under Wine.
 find_program(PQ35_WINE NAMES wine64 PATHS /usr/lib/wine /usr/lib64/wine NO_CMAKE_FIND_ROOT_PATH)
 if(PQ35_WINE)
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${PQ35_WINE})
+  # The runner takes Wine from PQ35_WINE in the environment, or Debian's wine64.
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/../tools/run_under_wine.sh)
 endif()
