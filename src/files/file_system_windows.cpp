@@ -125,30 +125,6 @@ OwnedFile OwnedFile::create(const std::filesystem::path& path) {
   return file;
 }
 
-OwnedFile::OwnedFile(OwnedFile&& other) noexcept
-    : handle_(other.handle_),
-      path_(std::move(other.path_)),
-      identity_(other.identity_),
-      failure_(std::move(other.failure_)),
-      nameWasTaken_(other.nameWasTaken_) {
-  other.handle_ = ClosedHandle;
-}
-
-OwnedFile& OwnedFile::operator=(OwnedFile&& other) noexcept {
-  if (this != &other) {
-    close();
-    handle_ = other.handle_;
-    path_ = std::move(other.path_);
-    identity_ = other.identity_;
-    failure_ = std::move(other.failure_);
-    nameWasTaken_ = other.nameWasTaken_;
-    other.handle_ = ClosedHandle;
-  }
-  return *this;
-}
-
-OwnedFile::~OwnedFile() { close(); }
-
 bool OwnedFile::write(std::string_view bytes) {
   if (!isOpen() || !good()) {
     return false;
