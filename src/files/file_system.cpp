@@ -1,5 +1,6 @@
-// The parts of an owned file that are the same on every platform: moving and closing on
-// destruction. Opening, writing and closing themselves live in the platform's own file.
+// The parts of an owned file that are the same on every platform: moving, closing on
+// destruction and keeping the first failure. Opening, writing and closing themselves live in the
+// platform's own file.
 #include "files/file_system.h"
 
 #include <utility>
@@ -29,5 +30,11 @@ OwnedFile& OwnedFile::operator=(OwnedFile&& other) noexcept {
 }
 
 OwnedFile::~OwnedFile() { close(); }
+
+void OwnedFile::fail(std::string reason) {
+  if (failure_.empty()) {
+    failure_ = std::move(reason);
+  }
+}
 
 }  // namespace pq35

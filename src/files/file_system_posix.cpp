@@ -141,12 +141,6 @@ bool OwnedFile::close() {
   return good();
 }
 
-void OwnedFile::fail(std::string reason) {
-  if (failure_.empty()) {
-    failure_ = std::move(reason);
-  }
-}
-
 std::optional<FileIdentity> identityOf(const std::filesystem::path& path) {
   struct stat status {};
   if (::lstat(path.c_str(), &status) != 0) {

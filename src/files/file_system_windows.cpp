@@ -193,12 +193,6 @@ bool OwnedFile::close() {
   return good();
 }
 
-void OwnedFile::fail(std::string reason) {
-  if (failure_.empty()) {
-    failure_ = std::move(reason);
-  }
-}
-
 std::optional<FileIdentity> identityOf(const std::filesystem::path& path) {
   HANDLE handle = ::CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, ShareAll, nullptr,
                                 OPEN_EXISTING, EntryItself, nullptr);

@@ -176,10 +176,10 @@ SlotCounts readCounts(const SearchProblem& problem, const SumSets& sets, std::in
   return counts;
 }
 
-}  // namespace
-
-std::int64_t reachableSumsCost(const SearchProblem& problem) {
-  std::int64_t cost = 0;
+// Calls visit(slot, words) for each slot in use, from the last to the first, with the number
+// of words of its set: the sums that it and the later slots reach, up to the target.
+template <typename Visit>
+void forEachSetSize(const SearchProblem& problem, Visit visit) {
   std::int64_t highest = 0;
   for (int k = MaxPieceTypes - 1; k >= 0; --k) {
     std::size_t at = static_cast<std::size_t>(k);
@@ -187,23 +187,24 @@ std::int64_t reachableSumsCost(const SearchProblem& problem) {
       continue;
     }
     highest = std::min(problem.target, highest + problem.upper[at] * problem.length[at]);
-    std::int64_t parts = std::bit_width(static_cast<std::uint64_t>(problem.upper[at])) + 2;
-    cost += parts * (highest / WordBits + 1);
+    visit(at, static_cast<std::int64_t>(wordsFor(highest)));
   }
+}
+
+}  // namespace
+
+std::int64_t reachableSumsCost(const SearchProblem& problem) {
+  std::int64_t cost = 0;
+  forEachSetSize(problem, [&](std::size_t at, std::int64_t words) {
+    std::int64_t parts = std::bit_width(static_cast<std::uint64_t>(problem.upper[at])) + 2;
+    cost += parts * words;
+  });
   return cost;
 }
 
 std::int64_t reachableSumsBytes(const SearchProblem& problem) {
   std::int64_t words = 0;
-  std::int64_t highest = 0;
-  for (int k = MaxPieceTypes - 1; k >= 0; --k) {
-    std::size_t at = static_cast<std::size_t>(k);
-    if (problem.length[at] == 0) {
-      continue;
-    }
-    highest = std::min(problem.target, highest + problem.upper[at] * problem.length[at]);
-    words += highest / WordBits + 1;
-  }
+  forEachSetSize(problem, [&](std::size_t, std::int64_t setWords) { words += setWords; });
   return words * static_cast<std::int64_t>(sizeof(std::uint64_t));
 }
 
