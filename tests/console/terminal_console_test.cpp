@@ -288,15 +288,6 @@ TEST_F(TerminalConsoleTest, WithEightColoursBrightColoursAreBold) {
   expectBlackBackgroundOnly(colours);
 }
 
-// The process that the pane's shell started: the program.
-pid_t programProcess(TmuxSession& session) {
-  std::string shell = session.paneValue("#{pane_pid}");
-  std::ifstream children("/proc/" + shell + "/task/" + shell + "/children");
-  pid_t program = 0;
-  children >> program;
-  return program;
-}
-
 TEST_F(TerminalConsoleTest, SignalsDuringTheDialogEndTheRunAndRestoreTheTerminal) {
   struct Case {
     const char* name;
@@ -318,7 +309,7 @@ TEST_F(TerminalConsoleTest, SignalsDuringTheDialogEndTheRunAndRestoreTheTerminal
     if (c.signal == 0) {
       session->sendKeys({"C-c"});
     } else {
-      pid_t program = programProcess(*session);
+      pid_t program = session->paneProgram();
       ASSERT_GT(program, 0);
       ASSERT_EQ(::kill(program, c.signal), 0);
     }

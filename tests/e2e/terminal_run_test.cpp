@@ -10,6 +10,7 @@
 #include "e2e/example_runs.h"
 #include "e2e/pane_cells.h"
 #include "reliability/signal_cases.h"
+#include "support/plan_hold.h"
 #include "support/temp_directory.h"
 #include "support/tmux_session.h"
 #include "texts/plain_texts.h"
@@ -154,16 +155,35 @@ TEST_F(TerminalRunTest, KeysTypedAheadOfTheReportAreDropped) {
   expectReportSeenThenEnd(*session);
 }
 
+// Where the last line of the plan ends in a whole report: at the rule under the table.
+std::size_t endOfPlanLines(const std::string& report) {
+  const std::size_t heading = report.find("\r\n Len. ");
+  const std::size_t ruleUnderHeading = report.find("\r\n -", heading + 1);
+  const std::size_t ruleUnderPlan = report.find("\r\n -", ruleUnderHeading + 1);
+  return ruleUnderPlan == std::string::npos ? std::string::npos : ruleUnderPlan + 2;
+}
+
 TEST_F(TerminalRunTest, KeysTypedWhileThePlanIsWorkedOutAreDroppedSoTheReportIsSeen) {
   std::unique_ptr<TmuxSession> session = startAtTitle();
-  // The signal tests' job: seconds of planning, so that the keys typed once the plan has begun
-  // surely come while it is worked out, however busy the machine.
+  const pid_t program = session->paneProgram();
+  ASSERT_GT(program, 0);
+  // The run is held the moment its plan begins, and the keys are typed while it stands still:
+  // they wait in the terminal and surely come while the plan is worked out, however quick it is.
+  PlanHold hold(directory_.path());
   session->typeText(longPlan("\r"));
-  ASSERT_TRUE(session->waitForText("Standard length = ")) << session->capturePane();
-  session->typeText("z q\r");
-  ASSERT_EQ(session->capturePane().find("Total waste"), std::string::npos)
-      << "the plan ended before the keys came: this test needs a slower job";
+  ASSERT_TRUE(hold.stopAtPlanStart(program)) << session->capturePane();
+  const std::string typed = "z q\r";
+  session->typeText(typed);
+  const bool waiting =
+      waitUntil([&] { return session->pendingInput() >= static_cast<int>(typed.size()); });
+  hold.resume();
+  ASSERT_TRUE(waiting) << "the keys did not reach the terminal: " << session->pendingInput();
   expectReportSeenThenEnd(*session);
+  const std::string report = readFileBytes(directory_.path() / "pq35");
+  EXPECT_EQ(report.substr(0, hold.heldText().size()), hold.heldText());
+  EXPECT_LT(hold.heldText().size(), endOfPlanLines(report))
+      << "the keys came once the plan was complete:\n"
+      << hold.heldText();
 }
 
 TEST_F(TerminalRunTest, EachExampleShowsItsPlanInColourAndWritesItsReport) {

@@ -3,9 +3,6 @@
 #include <signal.h>
 
 #include <algorithm>
-#include <chrono>
-#include <fstream>
-#include <thread>
 
 namespace pq35::testing {
 
@@ -54,53 +51,6 @@ std::string longPlan(const std::string& lineEnd) {
 }
 
 const std::string EarlierReport = "the report of an earlier run\r\n";
-
-char processState(pid_t process) {
-  std::ifstream stat("/proc/" + std::to_string(process) + "/stat");
-  std::string line;
-  std::getline(stat, line);
-  std::size_t nameEnd = line.rfind(')');
-  return nameEnd != std::string::npos && line.size() > nameEnd + 2 ? line[nameEnd + 2] : 0;
-}
-
-bool reportIsUnderWay(const fs::path& directory) {
-  for (const std::string& name : namesIn(directory)) {
-    if (name.rfind("pq35.tmp-", 0) == 0) {
-      return true;
-    }
-  }
-  return false;
-}
-
-bool stopProcess(pid_t process) {
-  ::kill(process, SIGSTOP);
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while (std::chrono::steady_clock::now() < deadline) {
-    const char state = processState(process);
-    if (state == 'T') {
-      return true;
-    }
-    if (state != 'R' && state != 'S' && state != 'D') {
-      return false;  // it has ended
-    }
-    std::this_thread::sleep_for(std::chrono::microseconds(100));
-  }
-  return false;
-}
-
-bool stopWhilePlanning(pid_t process, const fs::path& directory) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  // Polled often: a plan may take well under a second.
-  while (!reportIsUnderWay(directory)) {
-    if (std::chrono::steady_clock::now() > deadline) {
-      return false;
-    }
-    std::this_thread::sleep_for(std::chrono::microseconds(500));
-  }
-  return stopProcess(process) && reportIsUnderWay(directory);
-}
-
-void resumeProcess(pid_t process) { ::kill(process, SIGCONT); }
 
 std::vector<std::string> namesIn(const fs::path& directory) {
   std::vector<std::string> names;

@@ -4,39 +4,42 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
-#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <thread>
 
 #include "reliability/run_screens.h"
 #include "reliability/signal_cases.h"
-#include "support/tmux_session.h"
+#include "support/plan_hold.h"
+#include "support/temp_directory.h"
 
 namespace pq35::testing {
 namespace {
 
 namespace fs = std::filesystem;
-using std::chrono::milliseconds;
-
 class SignalDuringPlanTest : public ::testing::TestWithParam<FatalSignal> {};
 
 TEST_P(SignalDuringPlanTest, LeavesTheEarlierReportAndNoTemporaryFile) {
   const FatalSignal& signal = GetParam();
   TempDirectory directory;
   std::ofstream(directory.path() / "pq35", std::ios::binary) << EarlierReport;
+  // The run is held the moment its plan begins and signalled while it stands still, so the
+  // signal surely comes during the plan, however quick the plan is.
+  PlanHold hold(directory.path());
   bool signalledWhilePlanning = false;
   ProgramOptions options;
   options.timeoutSeconds = 60;
   options.whileRunning = [&](pid_t program) {
-    signalledWhilePlanning = stopWhilePlanning(program, directory.path());
+    signalledWhilePlanning = hold.stopAtPlanStart(program);
     ::kill(program, signal.number);
-    resumeProcess(program);
+    hold.resume();
   };
   const auto started = std::chrono::steady_clock::now();
   ProgramRun run = runProgram(directory.path(), longPlan("\n"), options);
   ASSERT_TRUE(signalledWhilePlanning) << "the plan was not under way when signalled";
+  EXPECT_EQ(hold.heldText().find("Total bars"), std::string::npos)
+      << "the report was already whole when signalled:\n"
+      << hold.heldText();
   EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20));
   if (!sanitizerTakesOver(signal)) {
     EXPECT_EQ(run.exitStatus, statusAfter(signal)) << run.errors;
@@ -45,45 +48,38 @@ TEST_P(SignalDuringPlanTest, LeavesTheEarlierReportAndNoTemporaryFile) {
   EXPECT_EQ(namesIn(directory.path()), (std::vector<std::string>{"pq-35.doc", "pq35"}));
 }
 
-// The temporary report while the plan runs: whole lines only, each written as it is found.
+// The temporary report while the plan runs: whole lines only, each written as it is found, beside
+// the earlier report, which it replaces once whole. The run is held as the file is made and again
+// after each write to it, and the file and the earlier report are read while it stands still.
 TEST(ReportWhilePlanningTest, GrowsLineByLineBesideTheEarlierReportAndReplacesItWhenWhole) {
   TempDirectory directory;
   std::ofstream(directory.path() / "pq35", std::ios::binary) << EarlierReport;
-  std::string seen;
-  std::string earlierDuringPlan;
+  struct Seen {
+    std::string temporary;  // the temporary report
+    std::string earlier;    // what stood under the report's name meanwhile
+  };
+  std::vector<Seen> seen;
+  PlanHold hold(directory.path());
   ProgramOptions options;
   options.timeoutSeconds = 120;
   options.whileRunning = [&](pid_t program) {
-    // The table's header is written before the first search. The run is held while the file is
-    // read, and looked at often, as the plan may take well under a second.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (seen.find(" Len. ") == std::string::npos &&
-           std::chrono::steady_clock::now() < deadline) {
-      for (const std::string& name : namesIn(directory.path())) {
-        if (name.rfind("pq35.tmp-", 0) == 0) {
-          if (stopProcess(program)) {
-            seen = readFileBytes(directory.path() / name);
-            earlierDuringPlan = readFileBytes(directory.path() / "pq35");
-            resumeProcess(program);
-          }
-        }
-      }
-      std::this_thread::sleep_for(std::chrono::microseconds(500));
+    for (bool held = hold.stopAtPlanStart(program); held; held = hold.stopAtNextWrite()) {
+      seen.push_back({hold.heldText(), readFileBytes(directory.path() / "pq35")});
     }
   };
-  // Seven lengths near 6900 in a bar of about 2000000: a plan of about half a second in a debug
-  // build.
-  const std::string job =
-      "x1999995.5\n6881.31 54645\n6907.36 99999\n6942.72 99999\n6861.76 2647\n6669.17 99999\n"
-      "6727.79 99999\n6927.05 3\n";
-  ProgramRun run = runProgram(directory.path(), job, options);
+  ProgramRun run = runProgram(directory.path(), longPlan("\n"), options);
   EXPECT_EQ(run.exitStatus, 0) << run.errors;  // the input ended: the closing keys read as 0
-  ASSERT_NE(seen.find(" Len. "), std::string::npos) << "no temporary report seen: " << seen;
-  EXPECT_EQ(seen.substr(seen.size() - 2), "\r\n") << "a line was cut: " << seen;
-  EXPECT_EQ(earlierDuringPlan, EarlierReport);
+  ASSERT_FALSE(seen.empty()) << "the run was never held while it planned";
   const std::string report = readFileBytes(directory.path() / "pq35");
-  EXPECT_EQ(report.substr(0, seen.size()), seen);
-  EXPECT_GT(report.size(), seen.size());
+  for (std::size_t i = 0; i < seen.size(); ++i) {
+    SCOPED_TRACE("held " + std::to_string(i + 1) + " of " + std::to_string(seen.size()));
+    const std::string& part = seen[i].temporary;
+    EXPECT_EQ(seen[i].earlier, EarlierReport);
+    if (!part.empty()) {
+      EXPECT_EQ(part.substr(part.size() - 2), "\r\n") << "a line was cut: " << part;
+    }
+    EXPECT_EQ(report.substr(0, part.size()), part);  // what the report became from there
+  }
   EXPECT_EQ(namesIn(directory.path()), (std::vector<std::string>{"pq-35.doc", "pq35"}));
 }
 

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "reliability/signal_cases.h"
+#include "support/plan_hold.h"
 #include "support/temp_directory.h"
 #include "support/terminal_run.h"
 #include "support/tmux_session.h"
@@ -44,15 +45,6 @@ Drawn settled(TmuxSession& session) {
     last = now;
   }
   return last;
-}
-
-// The process that the pane's shell started: the program.
-pid_t programProcess(TmuxSession& session) {
-  std::string shell = session.paneValue("#{pane_pid}");
-  std::ifstream children("/proc/" + shell + "/task/" + shell + "/children");
-  pid_t program = 0;
-  children >> program;
-  return program;
 }
 
 class TerminalFaultsTest : public ::testing::Test {
@@ -135,14 +127,20 @@ TEST_P(SignalDuringTerminalPlanTest, EndsPromptlyRestoresTheTerminalAndKeepsTheE
   const FatalSignal& signal = GetParam();
   std::ofstream(directory_.path() / "pq35", std::ios::binary) << EarlierReport;
   std::unique_ptr<TmuxSession> session = start();
+  const pid_t program = session->paneProgram();
+  ASSERT_GT(program, 0);
+  // Held the moment the plan begins and signalled while it stands still: the signal surely
+  // comes during the plan, however quick the plan is.
+  PlanHold hold(directory_.path());
   session->typeText(longPlan("\r"));
-  pid_t program = 0;
-  ASSERT_TRUE(waitUntil([&] { return (program = programProcess(*session)) > 0; }));
-  ASSERT_TRUE(stopWhilePlanning(program, directory_.path()))
+  ASSERT_TRUE(hold.stopAtPlanStart(program))
       << "the plan was not under way: " << session->capturePane();
+  EXPECT_EQ(hold.heldText().find("Total bars"), std::string::npos)
+      << "the report was already whole when signalled:\n"
+      << hold.heldText();
   auto signalled = std::chrono::steady_clock::now();
   ASSERT_EQ(::kill(program, signal.number), 0);
-  resumeProcess(program);
+  hold.resume();
   ASSERT_TRUE(session->waitForText("status=", milliseconds(2000))) << session->capturePane();
   EXPECT_LT(std::chrono::steady_clock::now() - signalled, milliseconds(2000));
   if (sanitizerTakesOver(signal)) {

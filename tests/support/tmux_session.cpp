@@ -1,10 +1,13 @@
 #include "support/tmux_session.h"
 
+#include <fcntl.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cstdlib>
+#include <fstream>
 #include <sstream>
 #include <stdexcept>
 #include <system_error>
@@ -162,6 +165,28 @@ std::string TmuxSession::paneValue(const std::string& format) {
     value.pop_back();
   }
   return value;
+}
+
+pid_t TmuxSession::paneProgram() {
+  const std::string shell = paneValue("#{pane_pid}");
+  std::ifstream children("/proc/" + shell + "/task/" + shell + "/children");
+  pid_t program = 0;
+  children >> program;
+  return program;
+}
+
+int TmuxSession::pendingInput() {
+  // The terminal's own count of what was typed and not yet read, asked through a descriptor of
+  // our own that is no controlling terminal and takes nothing from the queue.
+  const std::string terminal = paneValue("#{pane_tty}");
+  const int fd = ::open(terminal.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    return -1;
+  }
+  int waiting = 0;
+  const int asked = ::ioctl(fd, TIOCINQ, &waiting);
+  ::close(fd);
+  return asked == 0 ? waiting : -1;
 }
 
 }  // namespace pq35::testing

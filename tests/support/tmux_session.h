@@ -2,6 +2,8 @@
 // on a real terminal: keys go in, the window's text (and colours) come out.
 #pragma once
 
+#include <sys/types.h>
+
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -48,6 +50,13 @@ class TmuxSession {
 
   /// A tmux format of the pane, as `display-message -p` gives it ("#{cursor_x}").
   std::string paneValue(const std::string& format);
+
+  /// The process that the pane's shell has started (the program it runs), 0 while there is none.
+  pid_t paneProgram();
+
+  /// How many typed bytes wait in the pane's terminal for its program to read them (-1 when
+  /// the terminal cannot be asked).
+  int pendingInput();
 
  private:
   std::string tmux(std::vector<std::string> arguments);

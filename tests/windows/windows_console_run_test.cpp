@@ -2,6 +2,7 @@
 // runs in (a detached 80 x 25 tmux window): the screens of a typical run with their colours, as
 // the Linux build shows them, the files, and the exit status of the last key.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -13,6 +14,7 @@
 
 #include "e2e/example_runs.h"
 #include "e2e/pane_cells.h"
+#include "support/plan_hold.h"
 #include "support/temp_directory.h"
 #include "support/tmux_session.h"
 #include "texts/plain_texts.h"
@@ -171,9 +173,13 @@ TEST_F(WindowsConsoleRunTest, CtrlCDuringThePlanRemovesTheReportsTemporaryFile) 
   const std::string earlier = "the report of an earlier run\r\n";
   std::ofstream(directory_.path() / "pq35", std::ios::binary) << earlier;
   std::unique_ptr<TmuxSession> session = startAtTitle();
+  // Under Wine the Windows program is a Linux process as well, the one the pane's shell started:
+  // it is held the moment its plan begins, and Ctrl-C is typed while it stands still.
+  const pid_t program = session->paneProgram();
+  ASSERT_GT(program, 0);
+  PlanHold hold(directory_.path());
   session->typeText("x");
   ASSERT_TRUE(session->waitForText("Standard length ? =", StepSeconds)) << session->capturePane();
-  // Among the slowest plans known: seven lengths near 7400 in the longest bar, about a second.
   session->typeText("2147483.5");
   session->sendKeys({"Enter"});
   for (const char* piece : {"7423.26 99999", "7419.36 99999", "7391.68 10", "7434.96 976",
@@ -184,19 +190,18 @@ TEST_F(WindowsConsoleRunTest, CtrlCDuringThePlanRemovesTheReportsTemporaryFile) 
   ASSERT_TRUE(session->waitForText("Enter L7", StepSeconds)) << session->capturePane();
   session->typeText("7476.07 99999");
   session->sendKeys({"Enter"});
-  auto temporaryThere = [&] {
-    for (const std::string& name : namesIn(directory_.path())) {
-      if (name.rfind("pq35.tmp-", 0) == 0) {
-        return true;
-      }
-    }
-    return false;
-  };
-  ASSERT_TRUE(waitUntil(temporaryThere, StepSeconds)) << session->capturePane();
+  ASSERT_TRUE(hold.stopAtPlanStart(program, StepSeconds)) << session->capturePane();
+  // Wine's console reads the key and sends the program SIGINT, which waits while it is stopped;
+  // once let go, the program's console control handler ends the run.
   session->sendKeys({"C-c"});
+  const bool interrupted = waitUntil([&] { return signalPending(program, SIGINT); }, StepSeconds);
+  hold.resume();
+  EXPECT_TRUE(interrupted) << "Ctrl-C did not reach the program while it was held";
   EXPECT_TRUE(session->waitForText("status=130", StepSeconds)) << session->capturePane();
   if (readFileBytes(directory_.path() / "pq35") != earlier) {
-    GTEST_SKIP() << "the plan was done before Ctrl-C came";
+    // The handler runs on a thread of its own, which Wine starts once the program goes on: the
+    // plan can be done first.
+    GTEST_SKIP() << "the plan was done before the console's control handler ran";
   }
   EXPECT_EQ(namesIn(directory_.path()), (std::vector<std::string>{"pq-35.doc", "pq35"}));
 }
