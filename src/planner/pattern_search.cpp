@@ -74,6 +74,10 @@ CountdownOutcome searchByResidueClassesAlone(const SearchProblem& problem, std::
   for (std::vector<std::uint64_t>& set : workspace.reachable) {
     release(set);
   }
+  // The closing table's buffers too: the residue tables may take all the memory allowed.
+  release(workspace.closingKeys);
+  release(workspace.closingSpare);
+  release(workspace.closingCounts);
   return searchByResidueClasses(problem, budget, workspace);
 }
 

@@ -14,7 +14,7 @@ namespace {
 
 // All the tables of a chain together may take this much memory: a whole plan stays well within
 // 32 MiB.
-constexpr std::int64_t MaxTableBytes = 24 << 20;
+constexpr std::int64_t MaxTableBytes = 20 << 20;
 
 template <typename Entry>
 constexpr Entry UnreachedEntry = std::numeric_limits<Entry>::max();
