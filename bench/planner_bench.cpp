@@ -6,6 +6,7 @@
 //
 //   pq35_planner_bench [literal budget in seconds, default 90]
 //   pq35_planner_bench search SECONDS [SEED]   (the search of slowest_job_search.h)
+//   pq35_planner_bench job "BAR | LENGTH x COUNT | ..."   (one job, as the search prints it)
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -258,6 +259,10 @@ int main(int argc, char** argv) {
   if (argc > 2 && std::string(argv[1]) == "search") {
     unsigned long seed = (argc > 3) ? std::strtoul(argv[3], nullptr, 10) : 35;
     pq35::bench::searchSlowestJob(std::atof(argv[2]), seed);
+    return 0;
+  }
+  if (argc > 2 && std::string(argv[1]) == "job") {
+    pq35::bench::timeDescribedJob(argv[2]);
     return 0;
   }
   double budget = (argc > 1) ? std::atof(argv[1]) : 90.0;

@@ -179,7 +179,49 @@ void measureAlone(const TypedJob& job) {
   ::waitpid(child, nullptr, 0);
 }
 
+// A job as describe() writes it: "bar | length x count | ...".
+TypedJob parsed(const std::string& text) {
+  TypedJob job;
+  std::size_t at = 0;
+  job.standard = std::llround(std::stod(text, &at) * 100);
+  while ((at = text.find('|', at)) != std::string::npos) {
+    std::size_t used = 0;
+    job.lengths.push_back(std::llround(std::stod(text.substr(at + 1), &used) * 100));
+    at = text.find('x', at + 1 + used);
+    job.counts.push_back(static_cast<std::int32_t>(std::stol(text.substr(at + 1))));
+  }
+  return job;
+}
+
 }  // namespace
+
+void timeDescribedJob(const std::string& description) {
+  TypedJob typed = parsed(description);
+  std::printf("job: %s\n", describe(typed).c_str());
+  std::fflush(stdout);
+  pid_t child = ::fork();
+  if (child == 0) {
+    CutJob job = prepared(typed);
+    Clock::time_point start = Clock::now();
+    Clock::time_point lineStart = start;
+    buildPlan(job, [&](const CutJob&, const PlanLine& line) {
+      Clock::time_point now = Clock::now();
+      std::printf("  %10.6f s  x%-6d waste %9d  pattern",
+                  std::chrono::duration<double>(now - lineStart).count(), line.repeat,
+                  line.barWaste);
+      for (std::int32_t count : line.pattern.counts) {
+        std::printf(" %d", count);
+      }
+      std::printf("\n");
+      lineStart = Clock::now();
+    });
+    std::printf("plan %.6f s, peak %.1f MiB\n",
+                std::chrono::duration<double>(Clock::now() - start).count(), peakMiB());
+    std::fflush(stdout);
+    ::_exit(0);
+  }
+  ::waitpid(child, nullptr, 0);
+}
 
 void searchSlowestJob(double seconds, unsigned long seed) {
   std::mt19937_64 random(seed);

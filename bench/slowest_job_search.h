@@ -3,11 +3,17 @@
 // short ones, near divisors of the bar, any lengths), and small changes to the slowest so far.
 #pragma once
 
+#include <string>
+
 namespace pq35::bench {
 
 /// Searches for `seconds` from `seed`, printing each new slowest job as it is found, then the
 /// slowest job with its plan measured once more in a process of its own, and the peak memory
 /// of the whole search.
 void searchSlowestJob(double seconds, unsigned long seed);
+
+/// Times each plan line of the job that `description` gives as the search prints it:
+/// "bar | length x count | ...".
+void timeDescribedJob(const std::string& description);
 
 }  // namespace pq35::bench

@@ -9,10 +9,10 @@ seconds=${1:-60}
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz
 
-# Seconds one input may take. The sanitizers slow the planner about tenfold to twentyfold; the
-# slowest plans that the planner bench's search found take up to 0.7 s in a release build and
-# up to 10 s here, so a whole run gets 15 s.
-declare -A timeout=([whole_run]=15 [number_input]=5)
+# Seconds one input may take. The sanitizers slow the planner about a hundredfold where it
+# streams through its residue tables; the slowest plans that the planner bench's search found
+# take up to 0.08 s in a release build and about 4 s here, so a whole run gets 8 s.
+declare -A timeout=([whole_run]=8 [number_input]=5)
 
 findings=build/fuzz/findings
 rm -rf "$findings"

@@ -312,9 +312,16 @@ class CountdownSearch {
       return;
     }
     if (residues_ != nullptr) {
-      if (const ResidueTables* tables = residues_->tablesFor(slot, left)) {
-        closeByResidues(*tables, slot, left);
-        return;
+      if (const ResidueTables* tables = residues_->tablesFor(slot)) {
+        if (left <= tables->reach()) {
+          closeByResidues(*tables, slot, left);
+          return;
+        }
+        // Beyond their reach the tables still bound the branch: they count any number of
+        // pieces of the modulus kind, so no pattern here is longer than the longest they give.
+        if (!chargeClasses(*tables) || tables->largestAtMost(slot, left, bestLeft_) < 0) {
+          return;
+        }
       }
     }
     if (--nodesLeft_ < 0) {
@@ -375,13 +382,18 @@ class CountdownSearch {
     }
   }
 
+  // Counts a look into the residue tables against the budget: each class looked at costs about
+  // a sixteenth of a node. False when the budget has run out.
+  bool chargeClasses(const ResidueTables& tables) {
+    nodesLeft_ -= 1 + std::min(bestLeft_, tables.modulus()) / 16;
+    givenUp_ = givenUp_ || nodesLeft_ < 0;
+    return !givenUp_;
+  }
+
   // Records the best way to fill what is left with the kinds from `kind` on, read from the
   // residue tables, if it beats the best.
   void closeByResidues(const ResidueTables& tables, int kind, std::int64_t left) {
-    // Each class looked at costs about a sixteenth of a node.
-    nodesLeft_ -= 1 + std::min(bestLeft_, tables.modulus()) / 16;
-    if (nodesLeft_ < 0) {
-      givenUp_ = true;
+    if (!chargeClasses(tables)) {
       return;
     }
     std::int64_t sum = tables.largestAtMost(kind, left, bestLeft_);

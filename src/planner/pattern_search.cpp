@@ -9,14 +9,23 @@ namespace pq35 {
 namespace {
 
 // Rough costs of one step of each method, in tenths of a nanosecond on a current machine: a
-// node of the countdown, a 64-bit word of the reachable sums, a residue class.
+// node of the countdown, a 64-bit word of the reachable sums, a byte that the passes building
+// the residue tables read and write.
 constexpr std::int64_t CountdownNodeCost = 100;
+constexpr std::int64_t ClosedNodeCost = 600;  // a node of the countdown closed by a table
 constexpr std::int64_t SumsWordCost = 5;
-constexpr std::int64_t ResidueClassCost = 60;
+constexpr std::int64_t ResidueByteCost = 1;
+// And of a byte of memory touched for the first time, which the system must clear.
+constexpr std::int64_t NewByteCost = 7;
 // Below this cost the reachable sums are taken straight away.
 constexpr std::int64_t SmallCost = 20000;
 // The plain countdown's budget: most lines end long before, with a perfect fit or the bounds.
 constexpr std::int64_t PlainCountdownNodes = 1 << 16;
+// Its least budget, where other methods are cheap.
+constexpr std::int64_t ShortestCountdownNodes = 1 << 10;
+// Residue tables that cost at most this much, about 10 ms, are tried before the closed
+// countdown; a closed countdown is tried before larger ones.
+constexpr std::int64_t QuickTablesCost = 250'000'000;
 // A first try of the closed countdown, whose table costs a millisecond or two.
 constexpr std::int64_t ShortClosedCountdownNodes = 1 << 18;
 // The budget of each of the countdowns that help themselves to tables, about 20 ms.
@@ -54,17 +63,9 @@ void release(Buffer& buffer) {
 
 std::optional<SlotCounts> searchByReachableSumsAlone(const SearchProblem& problem,
                                                      SearchWorkspace& workspace) {
-  for (std::vector<std::uint32_t>& tables : workspace.residues) {
-    release(tables);
+  for (LargeBuffer& tables : workspace.residues) {
+    tables.release();
   }
-  for (std::vector<std::uint16_t>& tables : workspace.quotients) {
-    release(tables);
-  }
-  for (std::vector<std::uint8_t>& tables : workspace.residueBytes) {
-    release(tables);
-  }
-  release(workspace.window);
-  release(workspace.windowValues);
   return searchByReachableSums(problem, workspace);
 }
 
@@ -73,6 +74,10 @@ CountdownOutcome searchByResidueClassesAlone(const SearchProblem& problem, std::
   for (std::vector<std::uint64_t>& set : workspace.reachable) {
     release(set);
   }
+  // The closing table's buffers too: the residue tables may take all the memory allowed.
+  release(workspace.closingKeys);
+  release(workspace.closingSpare);
+  release(workspace.closingCounts);
   return searchByResidueClasses(problem, budget, workspace);
 }
 
@@ -84,32 +89,60 @@ CountdownOutcome searchByResidueClassesAlone(const SearchProblem& problem, std::
 std::optional<SlotCounts> searchByCost(const SearchProblem& problem, SearchWorkspace& workspace) {
   bool sumsAllowed = reachableSumsBytes(problem) <= MaxSumsBytes;
   std::int64_t sumsCost = reachableSumsCost(problem) * SumsWordCost;
-  std::int64_t residueCost = residueClassesCost(problem) * ResidueClassCost;
+  std::int64_t residueCost = residueClassesCost(problem) * ResidueByteCost;
   bool residues = residueCost >= 0;
+  if (residues) {
+    std::int64_t held = static_cast<std::int64_t>(workspace.residues[0].size());
+    residueCost += std::max<std::int64_t>(0, residueClassesBytes(problem) - held) * NewByteCost;
+  }
   if (sumsAllowed && sumsCost <= SmallCost) {
     return searchByReachableSumsAlone(problem, workspace);
+  }
+  if (residues && residueClassesReach(problem) == problem.target &&
+      (!sumsAllowed || residueCost <= sumsCost)) {
+    // The tables alone give the answer, in a time that their size bounds. The countdowns may
+    // take only a part of that time: they are there for the lines that end early, with a
+    // perfect fit or the bounds.
+    CountdownOutcome outcome =
+        searchByCountdown(problem, std::clamp(residueCost / CountdownNodeCost / 4,
+                                              ShortestCountdownNodes, PlainCountdownNodes));
+    if (!outcome.givenUp) {
+      return outcome.counts;
+    }
+    if (residueCost > QuickTablesCost) {
+      outcome =
+          searchByClosedCountdown(problem,
+                                  std::clamp(residueCost / ClosedNodeCost / 4,
+                                             ShortestCountdownNodes, ShortClosedCountdownNodes),
+                                  workspace);
+      if (!outcome.givenUp) {
+        return outcome.counts;
+      }
+    }
+    return searchByResidueClassesAlone(problem, Unlimited, workspace).counts;
   }
   CountdownOutcome outcome = searchByCountdown(problem, PlainCountdownNodes);
   if (!outcome.givenUp) {
     return outcome.counts;
   }
-  outcome = searchByClosedCountdown(problem, ShortClosedCountdownNodes, workspace);
-  if (!outcome.givenUp) {
-    return outcome.counts;
-  }
   if (residues && residueCost <= TableCountdownNodes * CountdownNodeCost) {
+    // Tables that close the deeper branches, and bound the others.
     outcome = searchByResidueClassesAlone(problem, TableCountdownNodes, workspace);
     if (!outcome.givenUp) {
       return outcome.counts;
     }
+  }
+  outcome = searchByClosedCountdown(problem, ShortClosedCountdownNodes, workspace);
+  if (!outcome.givenUp) {
+    return outcome.counts;
   }
   outcome = searchByClosedCountdown(problem, TableCountdownNodes, workspace);
   if (!outcome.givenUp) {
     return outcome.counts;
   }
   if (residues && !sumsAllowed) {
-    // Large tables (up to two million classes a kind) still cost less than sets of sums that
-    // do not fit in the memory allowed.
+    // Tables of any size allowed still cost less than sets of sums that do not fit in the
+    // memory allowed.
     outcome = searchByResidueClassesAlone(problem, LongCountdownNodes, workspace);
     if (!outcome.givenUp) {
       return outcome.counts;

@@ -7,6 +7,7 @@
 #include <functional>
 #include <vector>
 
+#include "common/large_buffer.h"
 #include "job/cut_job.h"
 
 namespace pq35 {
@@ -59,13 +60,9 @@ using PlanLineReceiver = std::function<void(const CutJob&, const PlanLine&)>;
 /// large search runs.
 struct SearchWorkspace {
   std::array<std::vector<std::uint64_t>, MaxPieceTypes> reachable;
-  /// The shortest sum of each residue class modulo one length, one table per kind of length,
-  /// for each link of a chain of such tables: as sums, or as their quotients by the modulus.
-  std::array<std::vector<std::uint32_t>, MaxPieceTypes> residues;
-  std::array<std::vector<std::uint16_t>, MaxPieceTypes> quotients;
-  std::array<std::vector<std::uint8_t>, MaxPieceTypes> residueBytes;
-  std::vector<std::int32_t> window;        ///< the sliding minimum's positions along a cycle
-  std::vector<std::int64_t> windowValues;  ///< and their values
+  /// The shortest sum of each residue class modulo one length, one table per kind, for each
+  /// link of a chain of such tables.
+  std::array<LargeBuffer, MaxPieceTypes> residues;
   /// The patterns of the last kinds by sum (sum, then rank), and their counts by rank.
   std::vector<std::uint64_t> closingKeys;
   std::vector<std::uint64_t> closingSpare;

@@ -2,29 +2,36 @@
 #include <limits>
 #include <numeric>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "planner/residue_tables.h"
 
 namespace pq35 {
 
 namespace {
 
-// The most classes the tables may have, with one table per kind, about 16 MiB: of two bytes a
-// class, or of one where the quotients fit it.
-constexpr std::int64_t MaxResidueClasses = 1 << 20;
-constexpr std::int64_t MaxByteResidueClasses = 1 << 21;
-// The most bytes of all the tables of a chain together, past its first link.
-constexpr std::int64_t MaxChainBytes = 16 << 20;
+// All the tables of a chain together may take this much memory: a whole plan stays well within
+// 32 MiB.
+constexpr std::int64_t MaxTableBytes = 20 << 20;
 
-// A class that no sum reaches, in a table of sums and in one of quotients.
-constexpr std::uint32_t UnreachedSum = std::numeric_limits<std::uint32_t>::max();
-constexpr std::uint16_t UnreachedQuotient = std::numeric_limits<std::uint16_t>::max();
-constexpr std::uint8_t UnreachedByte = std::numeric_limits<std::uint8_t>::max();
+template <typename Entry>
+constexpr Entry UnreachedEntry = std::numeric_limits<Entry>::max();
 
-// The bytes a class takes in the tables for `modulus`: the sum's quotient by the modulus in one
-// or two bytes where it fits, else the sum in four.
-int classBytes(const SearchProblem& problem, std::int64_t modulus) {
+// The bytes an entry takes in the tables for `modulus`: the quotient of the longest sum that
+// matters, the target, by the modulus, must stay below the mark of an unreached class.
+int entryBytes(const SearchProblem& problem, std::int64_t modulus) {
   std::int64_t quotients = problem.target / modulus;
-  return (quotients < UnreachedByte) ? 1 : (quotients < UnreachedQuotient) ? 2 : 4;
+  return (quotients < UnreachedEntry<std::uint8_t>)    ? 1
+         : (quotients < UnreachedEntry<std::uint16_t>) ? 2
+                                                       : 4;
+}
+
+// The bytes of the tables for the kinds from `first` on with `modulus`: one per kind and the
+// spare one.
+std::int64_t tableBytes(const SearchProblem& problem, int first, std::int64_t modulus) {
+  return (problem.kinds - first + 1) * modulus * entryBytes(problem, modulus);
 }
 
 // The most sums that the pieces of one kind reach with its upper bound.
@@ -33,157 +40,191 @@ std::int64_t reachOf(const SearchProblem& problem, int kind) {
   return (problem.upper[at] + 1) * problem.length[at] - 1;
 }
 
+// How many pieces of `kind`, past its lower bound, can make a class's shortest sum shorter: no
+// more than go once round a cycle of classes, and none past the target.
+std::int64_t piecesThatCount(const SearchProblem& problem, int kind, std::int64_t modulus) {
+  std::size_t at = static_cast<std::size_t>(kind);
+  std::int64_t length = problem.length[at];
+  std::int64_t cycle = modulus / std::gcd(modulus, length % modulus);
+  std::int64_t fit = (problem.target - problem.lower[at] * length) / length;
+  return std::max<std::int64_t>(
+      0, std::min<std::int64_t>({problem.upper[at] - problem.lower[at], cycle - 1, fit}));
+}
+
+// Passes for `pieces` pieces: one each for 1, 2, 4, ... pieces and for the rest, which together
+// give every count from 0 to `pieces`.
+int passesFor(std::int64_t pieces) {
+  int passes = 0;
+  for (std::int64_t step = 1; pieces > 0; step *= 2) {
+    pieces -= std::min(step, pieces);
+    ++passes;
+  }
+  return passes;
+}
+
+template <typename Entry>
+Entry saturated(std::int64_t value) {
+  return static_cast<Entry>(std::min<std::int64_t>(value, UnreachedEntry<Entry>));
+}
+
+// out[i] = from[i] + add for `n` entries, an unreached class staying so.
+template <typename Entry>
+void shiftRun(const Entry* from, Entry* out, std::size_t n, Entry add) {
+  for (std::size_t i = 0; i < n; ++i) {
+    out[i] = saturated<Entry>(std::int64_t{from[i]} + add);
+  }
+}
+
+// out[i] = the smaller of own[i] and from[i] + add, for `n` entries.
+template <typename Entry>
+void mergeRun(const Entry* own, const Entry* from, Entry* out, std::size_t n, Entry add) {
+  for (std::size_t i = 0; i < n; ++i) {
+    out[i] = std::min(own[i], saturated<Entry>(std::int64_t{from[i]} + add));
+  }
+}
+
+#if defined(__SSE2__)
+// The two short entry widths, sixteen or eight entries at a time, with saturating additions.
+template <>
+void mergeRun<std::uint8_t>(const std::uint8_t* own, const std::uint8_t* from, std::uint8_t* out,
+                            std::size_t n, std::uint8_t add) {
+  std::size_t i = 0;
+  __m128i adds = _mm_set1_epi8(static_cast<char>(add));
+  for (; i + 16 <= n; i += 16) {
+    __m128i shifted =
+        _mm_adds_epu8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i)), adds);
+    __m128i kept = _mm_loadu_si128(reinterpret_cast<const __m128i*>(own + i));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_min_epu8(kept, shifted));
+  }
+  for (; i < n; ++i) {
+    out[i] = std::min(own[i], saturated<std::uint8_t>(std::int64_t{from[i]} + add));
+  }
+}
+
+template <>
+void mergeRun<std::uint16_t>(const std::uint16_t* own, const std::uint16_t* from,
+                             std::uint16_t* out, std::size_t n, std::uint16_t add) {
+  std::size_t i = 0;
+  __m128i adds = _mm_set1_epi16(static_cast<short>(add));
+  for (; i + 8 <= n; i += 8) {
+    __m128i shifted =
+        _mm_adds_epu16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i)), adds);
+    __m128i kept = _mm_loadu_si128(reinterpret_cast<const __m128i*>(own + i));
+    // The smaller of two: the one less what it exceeds the other by.
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i),
+                     _mm_sub_epi16(kept, _mm_subs_epu16(kept, shifted)));
+  }
+  for (; i < n; ++i) {
+    out[i] = std::min(own[i], saturated<std::uint16_t>(std::int64_t{from[i]} + add));
+  }
+}
+#endif
+
+// Adds `amount` to every sum of the table `in` and writes the results into `out`, or, when
+// `merge`, the shorter of each class's own sum and the lengthened sum that falls into it. A sum
+// of class r moves to class r + amount (modulo the modulus); its quotient grows by the
+// amount's, and by one more where the class wraps round.
+template <typename Entry>
+void addToSums(const Entry* in, Entry* out, std::int64_t modulus, std::int64_t amount, bool merge) {
+  std::size_t step = static_cast<std::size_t>(amount % modulus);
+  std::size_t classes = static_cast<std::size_t>(modulus);
+  Entry add = saturated<Entry>(amount / modulus);
+  Entry addWrapped = saturated<Entry>(amount / modulus + 1);
+  if (merge) {
+    mergeRun(in + step, in, out + step, classes - step, add);
+    mergeRun(in, in + (classes - step), out, step, addWrapped);
+  } else {
+    shiftRun(in, out + step, classes - step, add);
+    shiftRun(in + (classes - step), out, step, addWrapped);
+  }
+}
+
 }  // namespace
 
 ResidueTables::ResidueTables(const SearchProblem& problem, int first, int modulusKind,
-                             std::vector<std::uint32_t>& sums,
-                             std::vector<std::uint16_t>& quotients,
-                             std::vector<std::uint8_t>& bytes, SearchWorkspace& workspace)
+                             LargeBuffer& buffer)
     : problem_(problem),
       first_(first),
       modulusKind_(modulusKind),
       modulus_(problem.length[static_cast<std::size_t>(modulusKind)]),
       reach_(std::min(problem.target, reachOf(problem, modulusKind))),
-      // A sum is its class plus a multiple of the modulus: where the multiple fits in one or two
-      // bytes, the tables keep only that, at a quarter or half the memory.
-      width_(classBytes(problem, modulus_)),
-      sums_(sums),
-      quotients_(quotients),
-      bytes_(bytes),
-      workspace_(workspace) {
-  std::size_t entries =
-      static_cast<std::size_t>(problem.kinds - first + 1) * static_cast<std::size_t>(modulus_);
+      width_(entryBytes(problem, modulus_)) {
+  void* storage = buffer.reserve(static_cast<std::size_t>(tableBytes(problem, first, modulus_)));
   if (width_ == 1) {
-    bytes_.resize(entries);
+    bytes_ = static_cast<std::uint8_t*>(storage);
+    build(static_cast<std::uint8_t*>(storage));
   } else if (width_ == 2) {
-    quotients_.resize(entries);
+    quotients_ = static_cast<std::uint16_t*>(storage);
+    build(static_cast<std::uint16_t*>(storage));
   } else {
-    sums_.resize(entries);
+    wide_ = static_cast<std::uint32_t*>(storage);
+    build(static_cast<std::uint32_t*>(storage));
   }
-  for (std::int64_t r = 0; r < modulus_; ++r) {
-    set(problem_.kinds, r, (r == 0) ? 0 : Unreached);
+}
+
+std::size_t ResidueTables::tableAt(int kind) const {
+  return start_[static_cast<std::size_t>(kind - first_)];
+}
+
+template <typename Entry>
+void ResidueTables::build(Entry* storage) {
+  std::size_t classes = static_cast<std::size_t>(modulus_);
+  std::size_t tables = static_cast<std::size_t>(problem_.kinds - first_);
+  for (std::size_t t = 0; t < tables; ++t) {
+    start_[t] = t * classes;
   }
+  spare_ = tables * classes;
   for (int k = problem_.kinds - 1; k >= first_; --k) {
-    std::size_t at = static_cast<std::size_t>(k);
-    if (k == modulusKind_) {
-      // Pieces of the modulus kind keep the class: only the compulsory one lengthens the sums.
-      std::int64_t shift = problem_.lower[at] * modulus_;
-      for (std::int64_t r = 0; r < modulus_; ++r) {
-        set(k, r, get(k + 1, r) + shift);
-      }
-    } else {
-      addKind(k, problem_.length[at], problem_.lower[at], problem_.upper[at]);
+    addKind(storage, k);
+  }
+}
+
+// Table `kind` = the shortest sums of table kind + 1 plus lower..upper pieces of the kind.
+template <typename Entry>
+void ResidueTables::addKind(Entry* tables, int kind) {
+  std::size_t at = static_cast<std::size_t>(kind);
+  std::int64_t length = problem_.length[at];
+  Entry* table = tables + tableAt(kind);
+  if (kind == problem_.kinds - 1) {
+    // Past the last kind only the empty pattern is left: its pieces alone, one class each.
+    std::fill(table, table + modulus_, UnreachedEntry<Entry>);
+    std::int64_t lowest = problem_.lower[at];
+    std::int64_t most =
+        (kind == modulusKind_) ? lowest : lowest + piecesThatCount(problem_, kind, modulus_);
+    for (std::int64_t count = lowest; count <= most; ++count) {
+      Entry& entry = table[count * length % modulus_];
+      entry = std::min(entry, saturated<Entry>(count * length / modulus_));
     }
+    return;
+  }
+  const Entry* later = tables + tableAt(kind + 1);
+  addToSums(later, table, modulus_, problem_.lower[at] * length, false);
+  if (kind == modulusKind_) {
+    return;  // pieces of the modulus kind keep the class: only the compulsory one counts
+  }
+  std::int64_t pieces = piecesThatCount(problem_, kind, modulus_);
+  for (std::int64_t step = 1; pieces > 0; step *= 2) {
+    std::int64_t take = std::min(step, pieces);
+    addToSums(tables + tableAt(kind), tables + spare_, modulus_, take * length, true);
+    std::swap(start_[static_cast<std::size_t>(kind - first_)], spare_);
+    pieces -= take;
   }
 }
 
 std::int64_t ResidueTables::get(int kind, std::int64_t r) const {
-  std::size_t at = static_cast<std::size_t>(kind - first_) * static_cast<std::size_t>(modulus_) +
-                   static_cast<std::size_t>(r);
-  if (width_ == 1) {
-    std::uint8_t quotient = bytes_[at];
-    return (quotient == UnreachedByte) ? Unreached : quotient * modulus_ + r;
+  if (kind == problem_.kinds) {
+    return (r == 0) ? 0 : Unreached;  // the empty pattern
   }
-  if (width_ == 2) {
-    std::uint16_t quotient = quotients_[at];
-    return (quotient == UnreachedQuotient) ? Unreached : quotient * modulus_ + r;
-  }
-  std::uint32_t sum = sums_[at];
-  return (sum == UnreachedSum) ? Unreached : sum;
-}
-
-void ResidueTables::set(int kind, std::int64_t r, std::int64_t sum) {
-  std::size_t at = static_cast<std::size_t>(kind - first_) * static_cast<std::size_t>(modulus_) +
-                   static_cast<std::size_t>(r);
-  bool reached = sum <= problem_.target;
+  std::size_t at = tableAt(kind) + static_cast<std::size_t>(r);
+  std::int64_t quotient = 0;
   if (width_ == 1) {
-    bytes_[at] = reached ? static_cast<std::uint8_t>(sum / modulus_) : UnreachedByte;
+    quotient = (bytes_[at] == UnreachedEntry<std::uint8_t>) ? -1 : bytes_[at];
   } else if (width_ == 2) {
-    quotients_[at] = reached ? static_cast<std::uint16_t>(sum / modulus_) : UnreachedQuotient;
+    quotient = (quotients_[at] == UnreachedEntry<std::uint16_t>) ? -1 : quotients_[at];
   } else {
-    sums_[at] = reached ? static_cast<std::uint32_t>(sum) : UnreachedSum;
+    quotient = (wide_[at] == UnreachedEntry<std::uint32_t>) ? -1 : wide_[at];
   }
-}
-
-// Table `kind` = the shortest sums of table kind + 1 plus lower..upper pieces of `length`.
-void ResidueTables::addKind(int kind, std::int64_t length, std::int64_t lower, std::int64_t upper) {
-  std::int64_t base = lower * length;
-  std::int64_t step = length % modulus_;
-  std::int64_t cycles = std::gcd(modulus_, step);  // the modulus itself when step is 0
-  std::int64_t cycleLength = modulus_ / cycles;
-  std::int64_t reach = std::min(upper - lower, cycleLength - 1);
-  if (reach < cycleLength - 1) {
-    for (std::int64_t start = 0; start < cycles; ++start) {
-      slideAlongCycle(kind, start, step, cycleLength, length, base, reach);
-    }
-    return;
-  }
-  // Enough pieces to go round every cycle: each class takes the shorter of its own sum and the
-  // sum of the class before plus one piece, twice round.
-  for (std::int64_t r = 0; r < modulus_; ++r) {
-    set(kind, (r + base) % modulus_, get(kind + 1, r) + base);
-  }
-  for (std::int64_t start = 0; start < cycles; ++start) {
-    std::int64_t previous = get(kind, start);
-    std::int64_t position = start;
-    for (std::int64_t i = 1; i < 2 * cycleLength; ++i) {
-      position += step;
-      if (position >= modulus_) {
-        position -= modulus_;
-      }
-      std::int64_t here = get(kind, position);
-      if (previous + length < here && previous + length <= problem_.target) {
-        here = previous + length;
-        set(kind, position, here);
-      }
-      previous = here;
-    }
-  }
-}
-
-// Along one cycle of classes, twice round: the sum at each position is the least, over the
-// last `reach` + 1 positions, of the sum there plus one piece per position since. The window
-// keeps the positions that may still give the least, oldest first, with their sums less one
-// piece per position (so that they compare directly), in a ring of reach + 1 entries.
-void ResidueTables::slideAlongCycle(int kind, std::int64_t start, std::int64_t step,
-                                    std::int64_t cycleLength, std::int64_t length,
-                                    std::int64_t base, std::int64_t reach) {
-  std::size_t capacity = static_cast<std::size_t>(reach + 1);
-  workspace_.window.resize(std::max(workspace_.window.size(), capacity));
-  workspace_.windowValues.resize(std::max(workspace_.windowValues.size(), capacity));
-  std::int32_t* positions = workspace_.window.data();
-  std::int64_t* values = workspace_.windowValues.data();
-  std::size_t head = 0, size = 0;
-  auto slot = [&](std::size_t n) { return (head + n) % capacity; };
-  std::int64_t to = start;
-  std::int64_t from = ((start - base) % modulus_ + modulus_) % modulus_;
-  for (std::int64_t i = 0; i < 2 * cycleLength; ++i) {
-    while (size > 0 && positions[head] < i - reach) {
-      head = (head + 1) % capacity;
-      --size;
-    }
-    std::int64_t sum = get(kind + 1, from);
-    if (sum != Unreached) {
-      std::int64_t value = sum + base - i * length;
-      while (size > 0 && values[slot(size - 1)] >= value) {
-        --size;
-      }
-      positions[slot(size)] = static_cast<std::int32_t>(i);
-      values[slot(size)] = value;
-      ++size;
-    }
-    if (i >= cycleLength) {
-      set(kind, to, (size > 0) ? values[head] + i * length : Unreached);
-    }
-    to += step;  // the first time round only fills the window; the second writes
-    if (to >= modulus_) {
-      to -= modulus_;
-    }
-    from += step;
-    if (from >= modulus_) {
-      from -= modulus_;
-    }
-  }
+  return (quotient < 0) ? Unreached : quotient * modulus_ + r;
 }
 
 // Up to the modulus kind, a sum is reached when it is at least the shortest of its class. Past
@@ -198,23 +239,41 @@ bool ResidueTables::reaches(int kind, std::int64_t sum) const {
   return (kind <= modulusKind_) ? sum >= shortest : sum == shortest;
 }
 
-std::int64_t ResidueTables::largestAtMost(int kind, std::int64_t room, std::int64_t below) const {
-  if (below <= modulus_) {
-    for (std::int64_t left = 0; left < below && left <= room; ++left) {
-      if (reaches(kind, room - left)) {
-        return room - left;
-      }
+// The classes in the order of their largest sums of at most `room`, longest first: from the
+// room's own class down to class 0 with the room's quotient, then from the last class down with
+// one less; the first whose shortest sum is not longer is the answer.
+template <typename Entry>
+std::int64_t ResidueTables::largestAtMostIn(const Entry* table, std::int64_t room,
+                                            std::int64_t below) const {
+  std::int64_t gaps = std::min(below, room + 1);
+  std::int64_t quotient = room / modulus_;
+  std::int64_t own = room % modulus_;
+  for (std::int64_t r = own; r >= 0 && own - r < gaps; --r) {
+    if (table[r] <= quotient) {
+      return quotient * modulus_ + r;
     }
+  }
+  if (quotient == 0) {
     return -1;
   }
-  // Every class once: the largest sum of at most `room` in each class that is reached.
-  std::int64_t best = -1;
-  for (std::int64_t r = 0; r < modulus_; ++r) {
-    if (get(kind, r) <= room) {
-      best = std::max(best, room - (room - r) % modulus_);
+  std::int64_t lowest = std::max(own + 1, modulus_ - (gaps - own - 1));
+  for (std::int64_t r = modulus_ - 1; r >= lowest; --r) {
+    if (table[r] < quotient) {
+      return (quotient - 1) * modulus_ + r;
     }
   }
-  return (best >= 0 && room - best < below) ? best : -1;
+  return -1;
+}
+
+std::int64_t ResidueTables::largestAtMost(int kind, std::int64_t room, std::int64_t below) const {
+  std::size_t at = tableAt(kind);
+  if (width_ == 1) {
+    return largestAtMostIn(bytes_ + at, room, below);
+  }
+  if (width_ == 2) {
+    return largestAtMostIn(quotients_ + at, room, below);
+  }
+  return largestAtMostIn(wide_ + at, room, below);
 }
 
 void ResidueTables::readCounts(int kind, std::int64_t sum, SlotCounts& counts) const {
@@ -248,9 +307,7 @@ int residueModulusKind(const SearchProblem& problem, int first) {
   std::int64_t chosenReach = -1;
   for (int k = first; k < problem.kinds; ++k) {
     std::int64_t length = problem.length[static_cast<std::size_t>(k)];
-    bool fits = length <= MaxResidueClasses ||
-                (length <= MaxByteResidueClasses && classBytes(problem, length) == 1);
-    if (!fits) {
+    if (tableBytes(problem, first, length) > MaxTableBytes) {
       continue;
     }
     std::int64_t reach = std::min(problem.target, reachOf(problem, k));
@@ -268,7 +325,24 @@ std::int64_t residueClassesCost(const SearchProblem& problem) {
   if (modulusKind < 0) {
     return -1;
   }
-  return 2 * (problem.kinds + 1) * problem.length[static_cast<std::size_t>(modulusKind)];
+  std::int64_t modulus = problem.length[static_cast<std::size_t>(modulusKind)];
+  std::int64_t passes = 0;
+  for (int k = 0; k < problem.kinds; ++k) {
+    passes += 1 + ((k == modulusKind) ? 0 : passesFor(piecesThatCount(problem, k, modulus)));
+  }
+  return passes * modulus * entryBytes(problem, modulus);
+}
+
+std::int64_t residueClassesBytes(const SearchProblem& problem) {
+  int modulusKind = residueModulusKind(problem, 0);
+  return (modulusKind < 0)
+             ? 0
+             : tableBytes(problem, 0, problem.length[static_cast<std::size_t>(modulusKind)]);
+}
+
+std::int64_t residueClassesReach(const SearchProblem& problem) {
+  int modulusKind = residueModulusKind(problem, 0);
+  return (modulusKind < 0) ? -1 : std::min(problem.target, reachOf(problem, modulusKind));
 }
 
 ResidueChain::ResidueChain(const SearchProblem& problem, SearchWorkspace& workspace) {
@@ -278,14 +352,12 @@ ResidueChain::ResidueChain(const SearchProblem& problem, SearchWorkspace& worksp
     if (modulusKind < 0) {
       break;
     }
-    std::int64_t modulus = problem.length[static_cast<std::size_t>(modulusKind)];
-    bytes += (problem.kinds - first + 1) * modulus * classBytes(problem, modulus);
-    if (links_ > 0 && bytes > MaxChainBytes) {
+    bytes += tableBytes(problem, first, problem.length[static_cast<std::size_t>(modulusKind)]);
+    if (bytes > MaxTableBytes) {
       break;
     }
     std::size_t link = static_cast<std::size_t>(links_++);
-    tables_[link].emplace(problem, first, modulusKind, workspace.residues[link],
-                          workspace.quotients[link], workspace.residueBytes[link], workspace);
+    tables_[link].emplace(problem, first, modulusKind, workspace.residues[link]);
     for (int k = first; k <= modulusKind; ++k) {
       linkOfKind_[static_cast<std::size_t>(k)] = static_cast<int>(link);
     }
@@ -293,13 +365,9 @@ ResidueChain::ResidueChain(const SearchProblem& problem, SearchWorkspace& worksp
   }
 }
 
-const ResidueTables* ResidueChain::tablesFor(int kind, std::int64_t room) const {
+const ResidueTables* ResidueChain::tablesFor(int kind) const {
   int link = linkOfKind_[static_cast<std::size_t>(kind)];
-  if (link < 0) {
-    return nullptr;
-  }
-  const ResidueTables& tables = *tables_[static_cast<std::size_t>(link)];
-  return (room <= tables.reach()) ? &tables : nullptr;
+  return (link < 0) ? nullptr : &*tables_[static_cast<std::size_t>(link)];
 }
 
 }  // namespace pq35

@@ -11,20 +11,21 @@
 
 namespace pq35 {
 
-/// Tables for the kinds from `first` on, kept in `tables`. Table k, for k up to the modulus
-/// kind, holds the
-/// shortest sum of each class that the kinds k.. reach with any number of pieces of the modulus
-/// kind, so that every longer sum of the class is reached as well, as long as that number stays
-/// within the kind's upper bound: for sums of at most `reach()`. Past the modulus kind, table k
-/// holds the shortest sums of the kinds k.. alone.
+/// Tables for the kinds from `first` on, kept in one buffer of the workspace. Table k, for k up
+/// to the modulus kind, holds the shortest sum of each class that the kinds k.. reach with any
+/// number of pieces of the modulus kind, so that every longer sum of the class is reached as
+/// well, as long as that number stays within the kind's upper bound: for sums of at most
+/// `reach()`. Past the modulus kind, table k holds the shortest sums of the kinds k.. alone.
+///
+/// A class's entry is the quotient of its shortest sum by the modulus (the class gives the
+/// rest), in one, two or four bytes as the target needs; the largest value marks a class that
+/// no sum reaches. A kind is added in whole passes over a table, each adding a fixed number of
+/// pieces to every class at once: the classes move round by the same step, so a pass reads and
+/// writes the table straight through.
 class ResidueTables {
  public:
-  /// Builds the tables in `sums` or, where the sums' quotients by the modulus fit two bytes or
-  /// one, in `quotients` or `bytes`; `modulusKind` is residueModulusKind(problem, first). The
-  /// workspace lends its buffers for the sliding minimum.
-  ResidueTables(const SearchProblem& problem, int first, int modulusKind,
-                std::vector<std::uint32_t>& sums, std::vector<std::uint16_t>& quotients,
-                std::vector<std::uint8_t>& bytes, SearchWorkspace& workspace);
+  /// Builds the tables in `buffer`; `modulusKind` is residueModulusKind(problem, first).
+  ResidueTables(const SearchProblem& problem, int first, int modulusKind, LargeBuffer& buffer);
 
   int modulusKind() const { return modulusKind_; }
   std::int64_t modulus() const { return modulus_; }
@@ -32,8 +33,9 @@ class ResidueTables {
   /// The largest sum for which the tables of kinds up to the modulus kind are exact.
   std::int64_t reach() const { return reach_; }
 
-  /// The largest sum of at most `room` (room <= reach()) that kinds `kind`.. (kind <= the
-  /// modulus kind) reach and that leaves less than `below` of the room; -1 when there is none.
+  /// The largest sum of at most `room` that kinds `kind`.. (kind <= the modulus kind) reach and
+  /// that leaves less than `below` of the room; -1 when there is none. Exact for a room of at
+  /// most reach(); beyond, the sum may need more pieces of the modulus kind than it may have.
   std::int64_t largestAtMost(int kind, std::int64_t room, std::int64_t below) const;
 
   /// The lexicographically greatest counts of kinds `kind`.. that make up `sum` exactly, a sum
@@ -44,23 +46,31 @@ class ResidueTables {
   /// A sum beyond every target, for a class that no sum reaches.
   static constexpr std::int64_t Unreached = INT64_MAX / 4;
 
+  template <typename Entry>
+  void build(Entry* storage);
+  template <typename Entry>
+  void addKind(Entry* tables, int kind);
+  template <typename Entry>
+  std::int64_t largestAtMostIn(const Entry* table, std::int64_t room, std::int64_t below) const;
+
   std::int64_t get(int kind, std::int64_t r) const;
-  void set(int kind, std::int64_t r, std::int64_t sum);
   bool reaches(int kind, std::int64_t sum) const;
-  void addKind(int kind, std::int64_t length, std::int64_t lower, std::int64_t upper);
-  void slideAlongCycle(int kind, std::int64_t start, std::int64_t step, std::int64_t cycleLength,
-                       std::int64_t length, std::int64_t base, std::int64_t reach);
+  std::size_t tableAt(int kind) const;
 
   const SearchProblem& problem_;
   int first_;
   int modulusKind_;
   std::int64_t modulus_;
   std::int64_t reach_;
-  int width_;  ///< bytes a class takes: 1 or 2 for a quotient, 4 for a sum
-  std::vector<std::uint32_t>& sums_;
-  std::vector<std::uint16_t>& quotients_;
-  std::vector<std::uint8_t>& bytes_;
-  SearchWorkspace& workspace_;
+  int width_;  ///< bytes an entry takes: 1, 2 or 4
+  /// Where the table of each kind from first_ on and the spare one that a pass writes into
+  /// start in the buffer, in entries; a pass swaps a table with the spare. The empty pattern
+  /// past the last kind needs no table.
+  std::array<std::size_t, MaxPieceTypes> start_{};
+  std::size_t spare_ = 0;
+  const std::uint8_t* bytes_ = nullptr;  ///< the buffer, as entries of width_ bytes
+  const std::uint16_t* quotients_ = nullptr;
+  const std::uint32_t* wide_ = nullptr;
 };
 
 /// Residue tables for one kind after another: the first for the kinds from 0 on up to its
@@ -72,8 +82,8 @@ class ResidueChain {
 
   bool empty() const { return links_ == 0; }
 
-  /// The tables that close a branch at `kind` with `room` left, or nullptr when none can.
-  const ResidueTables* tablesFor(int kind, std::int64_t room) const;
+  /// The tables for the kinds from `kind` on, or nullptr when there are none.
+  const ResidueTables* tablesFor(int kind) const;
 
  private:
   std::array<std::optional<ResidueTables>, MaxPieceTypes> tables_;

@@ -71,9 +71,16 @@ std::int64_t reachableSumsBytes(const SearchProblem& problem);
 /// longest sum; -1 when none.
 int residueModulusKind(const SearchProblem& problem, int first = 0);
 
-/// Roughly how many class steps the tables of searchByResidueClasses take; -1 when there is no
-/// modulus kind.
+/// Roughly how many bytes the passes that build the first tables of searchByResidueClasses
+/// read and write; -1 when there is no modulus kind.
 std::int64_t residueClassesCost(const SearchProblem& problem);
+
+/// The bytes those tables take.
+std::int64_t residueClassesBytes(const SearchProblem& problem);
+
+/// The largest room that those tables close at once (see ResidueTables::reach); -1 when there
+/// is no modulus kind. When it is the target, the tables alone find the best pattern.
+std::int64_t residueClassesReach(const SearchProblem& problem);
 
 /// searchByCountdown with residue tables (residue_tables.h) in `workspace`: a branch whose room
 /// lies within the tables' reach is closed by them at once. When the modulus kind's upper bound

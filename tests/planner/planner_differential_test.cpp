@@ -180,7 +180,20 @@ TEST(PlannerDifferentialTest, ResidueClassesAgreeWithTheReachableSumsOnLargeBars
     std::int32_t standard = pick(random, 500000, 5000000) | 1;
     std::vector<std::int32_t> lengths;
     std::vector<std::int32_t> counts;
-    if (round % 2 == 0) {
+    if (round % 3 == 2) {
+      // Every count too small to fill a bar alone, and all lengths but one few-piece one
+      // multiples of a divisor that the bar lacks: the tables' reach falls short of the bar,
+      // and only their bound on the longer branches keeps the search short.
+      std::int32_t divisor = pick(random, 3, 30);
+      std::int32_t near = std::max(2, standard / pick(random, 100, 2000) / divisor);
+      for (int k = 0; k + 1 < MaxPieceTypes; ++k) {
+        lengths.push_back(std::max(1, near - pick(random, 0, near / 8)) * divisor);
+        std::int32_t perBar = standard / lengths.back();
+        counts.push_back(pick(random, perBar / 4, perBar / 2));
+      }
+      lengths.push_back((near - near / 16) * divisor + pick(random, 1, divisor - 1));
+      counts.push_back(pick(random, 1, 3));
+    } else if (round % 3 == 0) {
       lengths = fragmentingLengths(random, standard / pick(random, 20, 400));
     } else {
       // Close lengths, as in the hardest lines.
@@ -189,7 +202,7 @@ TEST(PlannerDifferentialTest, ResidueClassesAgreeWithTheReachableSumsOnLargeBars
         lengths.push_back(std::max(1, near - pick(random, 0, 40)));
       }
     }
-    for (std::size_t k = 0; k < lengths.size(); ++k) {
+    for (std::size_t k = counts.size(); k < lengths.size(); ++k) {
       counts.push_back(pick(random, 0, 1) == 0 ? MaxPieceCount : pick(random, 1, 5000));
     }
     CutJob state = jobOf(static_cast<float>(standard) / 100.0f, lengths, counts);
@@ -208,6 +221,44 @@ TEST(PlannerDifferentialTest, ResidueClassesAgreeWithTheReachableSumsOnLargeBars
     }
   }
   EXPECT_GE(linesByResidues, 200);
+}
+
+// The residue tables keep a class's shortest sum as its quotient by the modulus, in one, two or
+// four bytes as the bar needs: each width on jobs that the literal countdown can check.
+TEST(PlannerDifferentialTest, ResidueTablesOfEveryEntryWidthAgreeWithTheLiteralCountdown) {
+  struct WidthCase {
+    const char* name;
+    std::int64_t leastQuotient;  // of the target by the modulus
+    std::int64_t mostQuotient;
+    CutJob job;
+  };
+  const WidthCase cases[] = {
+      {"one byte", 1, 254,
+       preparedJob(100.0f, {{37.01f, 5}, {23.03f, 99999}, {11.07f, 4}, {7.13f, 99999}})},
+      {"two bytes", 255, 65534,
+       preparedJob(300.0f, {{0.77f, 99999}, {0.53f, 40}, {0.41f, 99999}, {0.13f, 9}})},
+      {"four bytes", 65535, INT64_MAX, preparedJob(2000.0f, {{0.03f, 99999}, {0.02f, 99999}})},
+  };
+  SearchWorkspace workspace;
+  for (const WidthCase& width : cases) {
+    SCOPED_TRACE(width.name);
+    CutJob state = width.job;
+    int lines = 0;
+    while (testing::literalPiecesLeft(state)) {
+      SearchProblem problem = makeSearchProblem(state);
+      int modulusKind = residueModulusKind(problem);
+      ASSERT_GE(modulusKind, 0);
+      std::int64_t quotient =
+          problem.target / problem.length[static_cast<std::size_t>(modulusKind)];
+      if (quotient >= width.leastQuotient && quotient <= width.mostQuotient) {
+        ASSERT_EQ(findBestPatternBy(state, SearchMethod::ResidueClasses, workspace),
+                  literalCountdown(state));
+        ++lines;
+      }
+      testing::literalLine(state);
+    }
+    EXPECT_GE(lines, 2);
+  }
 }
 
 TEST(PlannerDifferentialTest, FastSearchAgreesWithTheLiteralCountdownOnRandomJobs) {
