@@ -28,10 +28,22 @@ int entryBytes(const SearchProblem& problem, std::int64_t modulus) {
                                                        : 4;
 }
 
-// The bytes of the tables for the kinds from `first` on with `modulus`: one per kind and the
-// spare one.
-std::int64_t tableBytes(const SearchProblem& problem, int first, std::int64_t modulus) {
-  return (problem.kinds - first + 1) * modulus * entryBytes(problem, modulus);
+// Which tables are kept: the first, those from the modulus kind on, and before it every other
+// one. A kept table answers for the kind before it too, one count of that kind after another,
+// so that the kinds before the modulus kind need only half the memory.
+bool keepsTable(int first, int modulusKind, int kind) {
+  return kind == first || kind >= modulusKind || (modulusKind - kind) % 2 == 0;
+}
+
+// The bytes of the tables for the kinds from `first` on with `modulusKind`: the kept ones and
+// room for the classes that a pass in place must save, at most half of them.
+std::int64_t tableBytes(const SearchProblem& problem, int first, int modulusKind) {
+  std::int64_t tables = 0;
+  for (int k = first; k < problem.kinds; ++k) {
+    tables += keepsTable(first, modulusKind, k) ? 1 : 0;
+  }
+  std::int64_t modulus = problem.length[static_cast<std::size_t>(modulusKind)];
+  return (tables * modulus + (modulus + 1) / 2) * entryBytes(problem, modulus);
 }
 
 // The most sums that the pieces of one kind reach with its upper bound.
@@ -67,75 +79,121 @@ Entry saturated(std::int64_t value) {
   return static_cast<Entry>(std::min<std::int64_t>(value, UnreachedEntry<Entry>));
 }
 
-// out[i] = from[i] + add for `n` entries, an unreached class staying so.
+// Several entries at a time where the machine has it: additions that stop at the largest value
+// (so that an unreached class stays so) and the smaller of two.
 template <typename Entry>
-void shiftRun(const Entry* from, Entry* out, std::size_t n, Entry add) {
-  for (std::size_t i = 0; i < n; ++i) {
-    out[i] = saturated<Entry>(std::int64_t{from[i]} + add);
-  }
-}
-
-// out[i] = the smaller of own[i] and from[i] + add, for `n` entries.
-template <typename Entry>
-void mergeRun(const Entry* own, const Entry* from, Entry* out, std::size_t n, Entry add) {
-  for (std::size_t i = 0; i < n; ++i) {
-    out[i] = std::min(own[i], saturated<Entry>(std::int64_t{from[i]} + add));
-  }
-}
+struct Lanes {
+  static constexpr std::size_t Width = 0;  // none: one entry at a time
+};
 
 #if defined(__SSE2__)
-// The two short entry widths, sixteen or eight entries at a time, with saturating additions.
 template <>
-void mergeRun<std::uint8_t>(const std::uint8_t* own, const std::uint8_t* from, std::uint8_t* out,
-                            std::size_t n, std::uint8_t add) {
-  std::size_t i = 0;
-  __m128i adds = _mm_set1_epi8(static_cast<char>(add));
-  for (; i + 16 <= n; i += 16) {
-    __m128i shifted =
-        _mm_adds_epu8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i)), adds);
-    __m128i kept = _mm_loadu_si128(reinterpret_cast<const __m128i*>(own + i));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_min_epu8(kept, shifted));
-  }
-  for (; i < n; ++i) {
-    out[i] = std::min(own[i], saturated<std::uint8_t>(std::int64_t{from[i]} + add));
-  }
-}
+struct Lanes<std::uint8_t> {
+  static constexpr std::size_t Width = 16;
+  static __m128i splat(std::uint8_t value) { return _mm_set1_epi8(static_cast<char>(value)); }
+  static __m128i add(__m128i a, __m128i b) { return _mm_adds_epu8(a, b); }
+  static __m128i least(__m128i a, __m128i b) { return _mm_min_epu8(a, b); }
+};
 
 template <>
-void mergeRun<std::uint16_t>(const std::uint16_t* own, const std::uint16_t* from,
-                             std::uint16_t* out, std::size_t n, std::uint16_t add) {
+struct Lanes<std::uint16_t> {
+  static constexpr std::size_t Width = 8;
+  static __m128i splat(std::uint16_t value) { return _mm_set1_epi16(static_cast<short>(value)); }
+  static __m128i add(__m128i a, __m128i b) { return _mm_adds_epu16(a, b); }
+  // The smaller of two: the one less what it exceeds the other by.
+  static __m128i least(__m128i a, __m128i b) { return _mm_sub_epi16(a, _mm_subs_epu16(a, b)); }
+};
+#endif
+
+// out[i] = from[i] + add or, when merging, the smaller of that and own[i], for `n` entries,
+// from the first up or from the last down. Each group of entries is read before it is written,
+// so `out` may be `own`, and may overlap `from` where the order keeps the entries still to be
+// read unwritten.
+template <typename Entry>
+void combineRun(const Entry* own, const Entry* from, Entry* out, std::size_t n, Entry add,
+                bool merge, bool downward) {
+  auto one = [&](std::size_t i) {
+    Entry lengthened = saturated<Entry>(std::int64_t{from[i]} + add);
+    out[i] = merge ? std::min(own[i], lengthened) : lengthened;
+  };
   std::size_t i = 0;
-  __m128i adds = _mm_set1_epi16(static_cast<short>(add));
-  for (; i + 8 <= n; i += 8) {
-    __m128i shifted =
-        _mm_adds_epu16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i)), adds);
-    __m128i kept = _mm_loadu_si128(reinterpret_cast<const __m128i*>(own + i));
-    // The smaller of two: the one less what it exceeds the other by.
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i),
-                     _mm_sub_epi16(kept, _mm_subs_epu16(kept, shifted)));
+  if constexpr (Lanes<Entry>::Width > 0) {
+#if defined(__SSE2__)
+    using L = Lanes<Entry>;
+    auto group = [&](std::size_t at) {
+      __m128i lengthened =
+          L::add(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from + at)), L::splat(add));
+      if (merge) {
+        lengthened =
+            L::least(_mm_loadu_si128(reinterpret_cast<const __m128i*>(own + at)), lengthened);
+      }
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + at), lengthened);
+    };
+    std::size_t groups = n / L::Width;
+    if (downward) {
+      // The groups at the top, then the entries left over at the bottom, one by one.
+      std::size_t bottom = n - groups * L::Width;
+      for (std::size_t g = groups; g > 0; --g) {
+        group(bottom + (g - 1) * L::Width);
+      }
+      for (std::size_t k = bottom; k > 0; --k) {
+        one(k - 1);
+      }
+      return;
+    }
+    for (; i + L::Width <= n; i += L::Width) {
+      group(i);
+    }
+#endif
+  }
+  if (downward) {
+    for (std::size_t k = n; k > 0; --k) {
+      one(k - 1);
+    }
+    return;
   }
   for (; i < n; ++i) {
-    out[i] = std::min(own[i], saturated<std::uint16_t>(std::int64_t{from[i]} + add));
+    one(i);
   }
 }
-#endif
 
 // Adds `amount` to every sum of the table `in` and writes the results into `out`, or, when
 // `merge`, the shorter of each class's own sum and the lengthened sum that falls into it. A sum
 // of class r moves to class r + amount (modulo the modulus); its quotient grows by the
 // amount's, and by one more where the class wraps round.
+//
+// `out` may be `in`: then the classes whose sums are still to be read go through `saved`
+// (room for half the classes), and the rest are done in an order that reads every entry before
+// it is written.
 template <typename Entry>
-void addToSums(const Entry* in, Entry* out, std::int64_t modulus, std::int64_t amount, bool merge) {
+void addToSums(const Entry* in, Entry* out, Entry* saved, std::int64_t modulus, std::int64_t amount,
+               bool merge) {
   std::size_t step = static_cast<std::size_t>(amount % modulus);
   std::size_t classes = static_cast<std::size_t>(modulus);
   Entry add = saturated<Entry>(amount / modulus);
   Entry addWrapped = saturated<Entry>(amount / modulus + 1);
-  if (merge) {
-    mergeRun(in + step, in, out + step, classes - step, add);
-    mergeRun(in, in + (classes - step), out, step, addWrapped);
+  if (merge && step == 0) {
+    return;  // every sum stays in its class and only grows
+  }
+  if (in != out) {
+    combineRun(in + step, in, out + step, classes - step, add, merge, false);
+    combineRun(in, in + (classes - step), out, step, addWrapped, merge, false);
+    return;
+  }
+  Entry* table = out;
+  if (step <= classes - step) {
+    // Classes step.. take their sums from the classes below them: from the top down, each is
+    // read before it is written. The lowest classes take theirs from the top ones, saved first.
+    std::copy(table + (classes - step), table + classes, saved);
+    combineRun(table + step, table, table + step, classes - step, add, merge, true);
+    combineRun(table, saved, table, step, addWrapped, merge, false);
   } else {
-    shiftRun(in, out + step, classes - step, add);
-    shiftRun(in + (classes - step), out, step, addWrapped);
+    // The classes below `step` take theirs from the ones above them, from the bottom up; the
+    // others from the lowest classes, saved first.
+    std::size_t back = classes - step;
+    std::copy(table, table + back, saved);
+    combineRun(table, table + back, table, step, addWrapped, merge, false);
+    combineRun(table + step, saved, table + step, back, add, merge, false);
   }
 }
 
@@ -149,7 +207,7 @@ ResidueTables::ResidueTables(const SearchProblem& problem, int first, int modulu
       modulus_(problem.length[static_cast<std::size_t>(modulusKind)]),
       reach_(std::min(problem.target, reachOf(problem, modulusKind))),
       width_(entryBytes(problem, modulus_)) {
-  void* storage = buffer.reserve(static_cast<std::size_t>(tableBytes(problem, first, modulus_)));
+  void* storage = buffer.reserve(static_cast<std::size_t>(tableBytes(problem, first, modulusKind)));
   if (width_ == 1) {
     bytes_ = static_cast<std::uint8_t*>(storage);
     build(static_cast<std::uint8_t*>(storage));
@@ -166,15 +224,24 @@ std::size_t ResidueTables::tableAt(int kind) const {
   return start_[static_cast<std::size_t>(kind - first_)];
 }
 
+bool ResidueTables::keeps(int kind) const { return keepsTable(first_, modulusKind_, kind); }
+
 template <typename Entry>
 void ResidueTables::build(Entry* storage) {
   std::size_t classes = static_cast<std::size_t>(modulus_);
-  std::size_t tables = static_cast<std::size_t>(problem_.kinds - first_);
-  for (std::size_t t = 0; t < tables; ++t) {
-    start_[t] = t * classes;
+  std::size_t next = 0;
+  for (int k = first_; k < problem_.kinds; ++k) {
+    if (keeps(k)) {
+      start_[static_cast<std::size_t>(k - first_)] = next;
+      next += classes;
+    }
   }
-  spare_ = tables * classes;
+  saved_ = next;
   for (int k = problem_.kinds - 1; k >= first_; --k) {
+    if (!keeps(k)) {
+      // Built where the kind before keeps its table, which is then made from it in place.
+      start_[static_cast<std::size_t>(k - first_)] = tableAt(k - 1);
+    }
     addKind(storage, k);
   }
 }
@@ -185,6 +252,7 @@ void ResidueTables::addKind(Entry* tables, int kind) {
   std::size_t at = static_cast<std::size_t>(kind);
   std::int64_t length = problem_.length[at];
   Entry* table = tables + tableAt(kind);
+  Entry* saved = tables + saved_;
   if (kind == problem_.kinds - 1) {
     // Past the last kind only the empty pattern is left: its pieces alone, one class each.
     std::fill(table, table + modulus_, UnreachedEntry<Entry>);
@@ -198,15 +266,17 @@ void ResidueTables::addKind(Entry* tables, int kind) {
     return;
   }
   const Entry* later = tables + tableAt(kind + 1);
-  addToSums(later, table, modulus_, problem_.lower[at] * length, false);
+  std::int64_t base = problem_.lower[at] * length;
+  if (later != table || base > 0) {
+    addToSums(later, table, saved, modulus_, base, false);
+  }
   if (kind == modulusKind_) {
     return;  // pieces of the modulus kind keep the class: only the compulsory one counts
   }
   std::int64_t pieces = piecesThatCount(problem_, kind, modulus_);
   for (std::int64_t step = 1; pieces > 0; step *= 2) {
     std::int64_t take = std::min(step, pieces);
-    addToSums(tables + tableAt(kind), tables + spare_, modulus_, take * length, true);
-    std::swap(start_[static_cast<std::size_t>(kind - first_)], spare_);
+    addToSums(table, table, saved, modulus_, take * length, true);
     pieces -= take;
   }
 }
@@ -232,6 +302,19 @@ std::int64_t ResidueTables::get(int kind, std::int64_t r) const {
 // the kinds before (it was so for the kind before), so it is reached only where the table
 // holds it.
 bool ResidueTables::reaches(int kind, std::int64_t sum) const {
+  if (kind < problem_.kinds && !keeps(kind)) {
+    // Kept only for the kind after, which comes before the modulus kind too: some count of
+    // this kind leaves a sum that the kinds after reach.
+    std::size_t at = static_cast<std::size_t>(kind);
+    std::int64_t length = problem_.length[at];
+    std::int64_t most = problem_.lower[at] + piecesThatCount(problem_, kind, modulus_);
+    for (std::int64_t count = problem_.lower[at]; count <= most && count * length <= sum; ++count) {
+      if (reaches(kind + 1, sum - count * length)) {
+        return true;
+      }
+    }
+    return false;
+  }
   std::int64_t shortest = get(kind, sum % modulus_);
   if (shortest == Unreached) {
     return false;
@@ -307,7 +390,7 @@ int residueModulusKind(const SearchProblem& problem, int first) {
   std::int64_t chosenReach = -1;
   for (int k = first; k < problem.kinds; ++k) {
     std::int64_t length = problem.length[static_cast<std::size_t>(k)];
-    if (tableBytes(problem, first, length) > MaxTableBytes) {
+    if (tableBytes(problem, first, k) > MaxTableBytes) {
       continue;
     }
     std::int64_t reach = std::min(problem.target, reachOf(problem, k));
@@ -335,9 +418,7 @@ std::int64_t residueClassesCost(const SearchProblem& problem) {
 
 std::int64_t residueClassesBytes(const SearchProblem& problem) {
   int modulusKind = residueModulusKind(problem, 0);
-  return (modulusKind < 0)
-             ? 0
-             : tableBytes(problem, 0, problem.length[static_cast<std::size_t>(modulusKind)]);
+  return (modulusKind < 0) ? 0 : tableBytes(problem, 0, modulusKind);
 }
 
 std::int64_t residueClassesReach(const SearchProblem& problem) {
@@ -352,7 +433,7 @@ ResidueChain::ResidueChain(const SearchProblem& problem, SearchWorkspace& worksp
     if (modulusKind < 0) {
       break;
     }
-    bytes += tableBytes(problem, first, problem.length[static_cast<std::size_t>(modulusKind)]);
+    bytes += tableBytes(problem, first, modulusKind);
     if (bytes > MaxTableBytes) {
       break;
     }
@@ -367,7 +448,11 @@ ResidueChain::ResidueChain(const SearchProblem& problem, SearchWorkspace& worksp
 
 const ResidueTables* ResidueChain::tablesFor(int kind) const {
   int link = linkOfKind_[static_cast<std::size_t>(kind)];
-  return (link < 0) ? nullptr : &*tables_[static_cast<std::size_t>(link)];
+  if (link < 0) {
+    return nullptr;
+  }
+  const ResidueTables& tables = *tables_[static_cast<std::size_t>(link)];
+  return tables.keeps(kind) ? &tables : nullptr;
 }
 
 }  // namespace pq35

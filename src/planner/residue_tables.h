@@ -33,6 +33,9 @@ class ResidueTables {
   /// The largest sum for which the tables of kinds up to the modulus kind are exact.
   std::int64_t reach() const { return reach_; }
 
+  /// Whether the table of `kind` is kept: only those can close or bound a branch.
+  bool keeps(int kind) const;
+
   /// The largest sum of at most `room` that kinds `kind`.. (kind <= the modulus kind) reach and
   /// that leaves less than `below` of the room; -1 when there is none. Exact for a room of at
   /// most reach(); beyond, the sum may need more pieces of the modulus kind than it may have.
@@ -63,11 +66,11 @@ class ResidueTables {
   std::int64_t modulus_;
   std::int64_t reach_;
   int width_;  ///< bytes an entry takes: 1, 2 or 4
-  /// Where the table of each kind from first_ on and the spare one that a pass writes into
-  /// start in the buffer, in entries; a pass swaps a table with the spare. The empty pattern
-  /// past the last kind needs no table.
+  /// Where the table of each kind from first_ on starts in the buffer, in entries (a table that
+  /// is not kept is built where the kind before keeps its own), and where the room for the
+  /// classes that a pass saves starts. The empty pattern past the last kind needs no table.
   std::array<std::size_t, MaxPieceTypes> start_{};
-  std::size_t spare_ = 0;
+  std::size_t saved_ = 0;
   const std::uint8_t* bytes_ = nullptr;  ///< the buffer, as entries of width_ bytes
   const std::uint16_t* quotients_ = nullptr;
   const std::uint32_t* wide_ = nullptr;
@@ -82,7 +85,8 @@ class ResidueChain {
 
   bool empty() const { return links_ == 0; }
 
-  /// The tables for the kinds from `kind` on, or nullptr when there are none.
+  /// The tables for the kinds from `kind` on, or nullptr when there are none or they do not
+  /// keep the table of `kind`.
   const ResidueTables* tablesFor(int kind) const;
 
  private:
