@@ -280,7 +280,7 @@ class ClosingTable {
 class CountdownSearch {
  public:
   CountdownSearch(const SearchProblem& problem, std::int64_t nodeBudget,
-                  const ClosingTable* closing, const ResidueChain* residues = nullptr)
+                  const ClosingTable* closing, ResidueChain* residues = nullptr)
       : problem_(problem),
         closing_(closing),
         residues_(residues),
@@ -312,7 +312,7 @@ class CountdownSearch {
       return;
     }
     if (residues_ != nullptr) {
-      if (const ResidueTables* tables = residues_->tablesFor(slot)) {
+      if (ResidueTables* tables = residues_->tablesFor(slot)) {
         if (left <= tables->reach()) {
           closeByResidues(*tables, slot, left);
           return;
@@ -392,7 +392,7 @@ class CountdownSearch {
 
   // Records the best way to fill what is left with the kinds from `kind` on, read from the
   // residue tables, if it beats the best.
-  void closeByResidues(const ResidueTables& tables, int kind, std::int64_t left) {
+  void closeByResidues(ResidueTables& tables, int kind, std::int64_t left) {
     if (!chargeClasses(tables)) {
       return;
     }
@@ -409,8 +409,8 @@ class CountdownSearch {
 
   const SearchProblem& problem_;
   const ClosingTable* closing_;
-  const ResidueChain* residues_;
-  const ResidueTables* bestTables_ = nullptr;
+  ResidueChain* residues_;
+  ResidueTables* bestTables_ = nullptr;
   int bestResidueKind_ = -1;  ///< where the residue tables closed the best pattern, or -1
   std::int64_t bestResidueSum_ = 0;
   int leafKind_;  ///< the first kind that the closing table covers, or `kinds`
@@ -440,8 +440,8 @@ CountdownOutcome searchByClosedCountdown(const SearchProblem& problem, std::int6
 }
 
 CountdownOutcome searchByResidueClasses(const SearchProblem& problem, std::int64_t nodeBudget,
-                                        SearchWorkspace& workspace) {
-  ResidueChain residues(problem, workspace);
+                                        SearchWorkspace& workspace, TableKeeping keeping) {
+  ResidueChain residues(problem, workspace, keeping);
   if (residues.empty()) {
     return searchByCountdown(problem, nodeBudget);
   }

@@ -237,6 +237,11 @@ SearchResult findBestPatternBy(const CutJob& job, SearchMethod method, SearchWor
   if (method == SearchMethod::ResidueClasses) {
     return resultFor(job, problem, searchByResidueClasses(problem, Unlimited, workspace).counts);
   }
+  if (method == SearchMethod::ResidueClassesEveryOtherTable) {
+    return resultFor(
+        job, problem,
+        searchByResidueClasses(problem, Unlimited, workspace, TableKeeping::EveryOther).counts);
+  }
   return resultFor(job, problem, searchByCost(problem, workspace));
 }
 

@@ -15,6 +15,12 @@ namespace {
 // All the tables of a chain together may take this much memory: a whole plan stays well within
 // 32 MiB.
 constexpr std::int64_t MaxTableBytes = 20 << 20;
+// Tables of at most this many bytes in all are all kept: touching memory for the first time
+// costs more than the passes over it, so larger ones keep only every other table.
+constexpr std::int64_t SmallTableBytes = 4 << 20;
+// Reading counts back through a table that is not kept tries the counts of two kinds together;
+// beyond this many pairs the table is built again instead.
+constexpr std::int64_t MaxCountedPairs = 1 << 16;
 
 template <typename Entry>
 constexpr Entry UnreachedEntry = std::numeric_limits<Entry>::max();
@@ -28,22 +34,34 @@ int entryBytes(const SearchProblem& problem, std::int64_t modulus) {
                                                        : 4;
 }
 
-// Which tables are kept: the first, those from the modulus kind on, and before it every other
-// one. A kept table answers for the kind before it too, one count of that kind after another,
-// so that the kinds before the modulus kind need only half the memory.
-bool keepsTable(int first, int modulusKind, int kind) {
+// The bytes of the tables for the kinds from `first` on with `modulus`: `tables` of them and
+// room for the classes that a pass in place must save, at most half of them.
+std::int64_t bytesOf(const SearchProblem& problem, std::int64_t tables, std::int64_t modulus) {
+  return (tables * modulus + (modulus + 1) / 2) * entryBytes(problem, modulus);
+}
+
+// Which tables are kept: all of them while they take little memory; else the first, those
+// from the modulus kind on, and before it every other one. A kept table then answers for the
+// kind before it too, one count of that kind after another, so that the kinds before the
+// modulus kind need only half the memory. Only a kept table closes or bounds a branch.
+bool keepsTable(const SearchProblem& problem, int first, int modulusKind, int kind,
+                TableKeeping keeping) {
+  std::int64_t modulus = problem.length[static_cast<std::size_t>(modulusKind)];
+  if (keeping == TableKeeping::BySize &&
+      bytesOf(problem, problem.kinds - first, modulus) <= SmallTableBytes) {
+    return true;
+  }
   return kind == first || kind >= modulusKind || (modulusKind - kind) % 2 == 0;
 }
 
-// The bytes of the tables for the kinds from `first` on with `modulusKind`: the kept ones and
-// room for the classes that a pass in place must save, at most half of them.
-std::int64_t tableBytes(const SearchProblem& problem, int first, int modulusKind) {
+// The bytes of the kept tables for the kinds from `first` on with `modulusKind`.
+std::int64_t tableBytes(const SearchProblem& problem, int first, int modulusKind,
+                        TableKeeping keeping = TableKeeping::BySize) {
   std::int64_t tables = 0;
   for (int k = first; k < problem.kinds; ++k) {
-    tables += keepsTable(first, modulusKind, k) ? 1 : 0;
+    tables += keepsTable(problem, first, modulusKind, k, keeping) ? 1 : 0;
   }
-  std::int64_t modulus = problem.length[static_cast<std::size_t>(modulusKind)];
-  return (tables * modulus + (modulus + 1) / 2) * entryBytes(problem, modulus);
+  return bytesOf(problem, tables, problem.length[static_cast<std::size_t>(modulusKind)]);
 }
 
 // The most sums that the pieces of one kind reach with its upper bound.
@@ -200,14 +218,17 @@ void addToSums(const Entry* in, Entry* out, Entry* saved, std::int64_t modulus, 
 }  // namespace
 
 ResidueTables::ResidueTables(const SearchProblem& problem, int first, int modulusKind,
-                             LargeBuffer& buffer)
+                             LargeBuffer& buffer, TableKeeping keeping)
     : problem_(problem),
       first_(first),
       modulusKind_(modulusKind),
       modulus_(problem.length[static_cast<std::size_t>(modulusKind)]),
       reach_(std::min(problem.target, reachOf(problem, modulusKind))),
-      width_(entryBytes(problem, modulus_)) {
-  void* storage = buffer.reserve(static_cast<std::size_t>(tableBytes(problem, first, modulusKind)));
+      width_(entryBytes(problem, modulus_)),
+      keeping_(keeping) {
+  void* storage =
+      buffer.reserve(static_cast<std::size_t>(tableBytes(problem, first, modulusKind, keeping)));
+  storage_ = storage;
   if (width_ == 1) {
     bytes_ = static_cast<std::uint8_t*>(storage);
     build(static_cast<std::uint8_t*>(storage));
@@ -224,7 +245,9 @@ std::size_t ResidueTables::tableAt(int kind) const {
   return start_[static_cast<std::size_t>(kind - first_)];
 }
 
-bool ResidueTables::keeps(int kind) const { return keepsTable(first_, modulusKind_, kind); }
+bool ResidueTables::keeps(int kind) const {
+  return keepsTable(problem_, first_, modulusKind_, kind, keeping_);
+}
 
 template <typename Entry>
 void ResidueTables::build(Entry* storage) {
@@ -244,6 +267,23 @@ void ResidueTables::build(Entry* storage) {
     }
     addKind(storage, k);
   }
+  for (int k = first_; k < problem_.kinds; ++k) {
+    present_[static_cast<std::size_t>(k)] = keeps(k);
+  }
+}
+
+// Builds the table of `kind`, which is not kept, over the table of the kind before.
+void ResidueTables::rebuild(int kind) {
+  start_[static_cast<std::size_t>(kind - first_)] = tableAt(kind - 1);
+  if (width_ == 1) {
+    addKind(static_cast<std::uint8_t*>(storage_), kind);
+  } else if (width_ == 2) {
+    addKind(static_cast<std::uint16_t*>(storage_), kind);
+  } else {
+    addKind(static_cast<std::uint32_t*>(storage_), kind);
+  }
+  present_[static_cast<std::size_t>(kind)] = true;
+  present_[static_cast<std::size_t>(kind - 1)] = false;
 }
 
 // Table `kind` = the shortest sums of table kind + 1 plus lower..upper pieces of the kind.
@@ -302,7 +342,7 @@ std::int64_t ResidueTables::get(int kind, std::int64_t r) const {
 // the kinds before (it was so for the kind before), so it is reached only where the table
 // holds it.
 bool ResidueTables::reaches(int kind, std::int64_t sum) const {
-  if (kind < problem_.kinds && !keeps(kind)) {
+  if (kind < problem_.kinds && !present_[static_cast<std::size_t>(kind)]) {
     // Kept only for the kind after, which comes before the modulus kind too: some count of
     // this kind leaves a sum that the kinds after reach.
     std::size_t at = static_cast<std::size_t>(kind);
@@ -359,7 +399,7 @@ std::int64_t ResidueTables::largestAtMost(int kind, std::int64_t room, std::int6
   return largestAtMostIn(wide_ + at, room, below);
 }
 
-void ResidueTables::readCounts(int kind, std::int64_t sum, SlotCounts& counts) const {
+void ResidueTables::readCounts(int kind, std::int64_t sum, SlotCounts& counts) {
   std::int64_t left = sum;
   for (int k = kind; k < problem_.kinds; ++k) {
     std::size_t at = static_cast<std::size_t>(k);
@@ -372,6 +412,10 @@ void ResidueTables::readCounts(int kind, std::int64_t sum, SlotCounts& counts) c
     }
     std::int64_t length = problem_.length[at];
     std::int64_t count = std::min<std::int64_t>(problem_.upper[at], left / length);
+    if (k + 1 < problem_.kinds && !present_[at + 1] &&
+        (count + 1) * (piecesThatCount(problem_, k + 1, modulus_) + 1) > MaxCountedPairs) {
+      rebuild(k + 1);  // cheaper than going through the counts of both kinds
+    }
     while (count > problem_.lower[at] && !reaches(k + 1, left - count * length)) {
       --count;
     }
@@ -426,7 +470,8 @@ std::int64_t residueClassesReach(const SearchProblem& problem) {
   return (modulusKind < 0) ? -1 : std::min(problem.target, reachOf(problem, modulusKind));
 }
 
-ResidueChain::ResidueChain(const SearchProblem& problem, SearchWorkspace& workspace) {
+ResidueChain::ResidueChain(const SearchProblem& problem, SearchWorkspace& workspace,
+                           TableKeeping keeping) {
   std::int64_t bytes = 0;
   for (int first = 0; first < problem.kinds;) {
     int modulusKind = residueModulusKind(problem, first);
@@ -438,7 +483,7 @@ ResidueChain::ResidueChain(const SearchProblem& problem, SearchWorkspace& worksp
       break;
     }
     std::size_t link = static_cast<std::size_t>(links_++);
-    tables_[link].emplace(problem, first, modulusKind, workspace.residues[link]);
+    tables_[link].emplace(problem, first, modulusKind, workspace.residues[link], keeping);
     for (int k = first; k <= modulusKind; ++k) {
       linkOfKind_[static_cast<std::size_t>(k)] = static_cast<int>(link);
     }
@@ -446,12 +491,12 @@ ResidueChain::ResidueChain(const SearchProblem& problem, SearchWorkspace& worksp
   }
 }
 
-const ResidueTables* ResidueChain::tablesFor(int kind) const {
+ResidueTables* ResidueChain::tablesFor(int kind) {
   int link = linkOfKind_[static_cast<std::size_t>(kind)];
   if (link < 0) {
     return nullptr;
   }
-  const ResidueTables& tables = *tables_[static_cast<std::size_t>(link)];
+  ResidueTables& tables = *tables_[static_cast<std::size_t>(link)];
   return tables.keeps(kind) ? &tables : nullptr;
 }
 

@@ -25,7 +25,8 @@ namespace pq35 {
 class ResidueTables {
  public:
   /// Builds the tables in `buffer`; `modulusKind` is residueModulusKind(problem, first).
-  ResidueTables(const SearchProblem& problem, int first, int modulusKind, LargeBuffer& buffer);
+  ResidueTables(const SearchProblem& problem, int first, int modulusKind, LargeBuffer& buffer,
+                TableKeeping keeping);
 
   int modulusKind() const { return modulusKind_; }
   std::int64_t modulus() const { return modulus_; }
@@ -42,8 +43,9 @@ class ResidueTables {
   std::int64_t largestAtMost(int kind, std::int64_t room, std::int64_t below) const;
 
   /// The lexicographically greatest counts of kinds `kind`.. that make up `sum` exactly, a sum
-  /// that largestAtMost gave for `kind`, written into `counts`.
-  void readCounts(int kind, std::int64_t sum, SlotCounts& counts) const;
+  /// that largestAtMost gave for `kind`, written into `counts`. Once only, at the end: it may
+  /// build a table that is not kept over the table before it.
+  void readCounts(int kind, std::int64_t sum, SlotCounts& counts);
 
  private:
   /// A sum beyond every target, for a class that no sum reaches.
@@ -56,6 +58,7 @@ class ResidueTables {
   template <typename Entry>
   std::int64_t largestAtMostIn(const Entry* table, std::int64_t room, std::int64_t below) const;
 
+  void rebuild(int kind);
   std::int64_t get(int kind, std::int64_t r) const;
   bool reaches(int kind, std::int64_t sum) const;
   std::size_t tableAt(int kind) const;
@@ -66,11 +69,14 @@ class ResidueTables {
   std::int64_t modulus_;
   std::int64_t reach_;
   int width_;  ///< bytes an entry takes: 1, 2 or 4
+  TableKeeping keeping_;
   /// Where the table of each kind from first_ on starts in the buffer, in entries (a table that
   /// is not kept is built where the kind before keeps its own), and where the room for the
   /// classes that a pass saves starts. The empty pattern past the last kind needs no table.
   std::array<std::size_t, MaxPieceTypes> start_{};
   std::size_t saved_ = 0;
+  std::array<bool, MaxPieceTypes> present_{};  ///< which kinds' tables the buffer holds
+  void* storage_ = nullptr;
   const std::uint8_t* bytes_ = nullptr;  ///< the buffer, as entries of width_ bytes
   const std::uint16_t* quotients_ = nullptr;
   const std::uint32_t* wide_ = nullptr;
@@ -81,13 +87,13 @@ class ResidueTables {
 /// that branches deep in the search are closed by tables too.
 class ResidueChain {
  public:
-  ResidueChain(const SearchProblem& problem, SearchWorkspace& workspace);
+  ResidueChain(const SearchProblem& problem, SearchWorkspace& workspace, TableKeeping keeping);
 
   bool empty() const { return links_ == 0; }
 
   /// The tables for the kinds from `kind` on, or nullptr when there are none or they do not
   /// keep the table of `kind`.
-  const ResidueTables* tablesFor(int kind) const;
+  ResidueTables* tablesFor(int kind);
 
  private:
   std::array<std::optional<ResidueTables>, MaxPieceTypes> tables_;

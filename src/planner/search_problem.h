@@ -82,14 +82,26 @@ std::int64_t residueClassesBytes(const SearchProblem& problem);
 /// is no modulus kind. When it is the target, the tables alone find the best pattern.
 std::int64_t residueClassesReach(const SearchProblem& problem);
 
+/// Which residue tables are kept: all of them while they are small, else every other one
+/// before the modulus kind (`BySize`), or every other one whatever their size.
+enum class TableKeeping { BySize, EveryOther };
+
 /// searchByCountdown with residue tables (residue_tables.h) in `workspace`: a branch whose room
 /// lies within the tables' reach is closed by them at once. When the modulus kind's upper bound
 /// never binds, the first branch is closed, and the search is the tables alone.
 CountdownOutcome searchByResidueClasses(const SearchProblem& problem, std::int64_t nodeBudget,
-                                        SearchWorkspace& workspace);
+                                        SearchWorkspace& workspace,
+                                        TableKeeping keeping = TableKeeping::BySize);
 
 /// Ways to prove the best pattern; `Chosen` picks one per line by its cost.
-enum class SearchMethod { Chosen, Countdown, ClosedCountdown, ReachableSums, ResidueClasses };
+enum class SearchMethod {
+  Chosen,
+  Countdown,
+  ClosedCountdown,
+  ReachableSums,
+  ResidueClasses,
+  ResidueClassesEveryOtherTable,
+};
 
 /// findBestPattern by the given method, without any budget.
 SearchResult findBestPatternBy(const CutJob& job, SearchMethod method, SearchWorkspace& workspace);

@@ -27,14 +27,20 @@ constexpr NamedMethod Methods[] = {
     {"closed countdown", SearchMethod::ClosedCountdown},
     {"reachable sums", SearchMethod::ReachableSums},
     {"residue classes", SearchMethod::ResidueClasses},
+    {"residue classes, every other table", SearchMethod::ResidueClassesEveryOtherTable},
 };
 
 // How many plan lines each method was checked on, so that a test can tell that every method
 // met enough of them.
 using LinesChecked = std::array<int, std::size(Methods)>;
 
+bool buildsResidueTables(SearchMethod method) {
+  return method == SearchMethod::ResidueClasses ||
+         method == SearchMethod::ResidueClassesEveryOtherTable;
+}
+
 bool buildsTables(SearchMethod method) {
-  return method == SearchMethod::ClosedCountdown || method == SearchMethod::ResidueClasses;
+  return method == SearchMethod::ClosedCountdown || buildsResidueTables(method);
 }
 
 // Checks every method of the fast search against the literal countdown on every line of the
@@ -48,7 +54,7 @@ void expectSameAsLiteral(const CutJob& job, SearchWorkspace& workspace, LinesChe
     SearchResult literal = literalCountdown(state);
     bool residuesApply = residueModulusKind(makeSearchProblem(state)) >= 0;
     for (std::size_t m = 0; m < std::size(Methods); ++m) {
-      if ((Methods[m].method == SearchMethod::ResidueClasses && !residuesApply) ||
+      if ((buildsResidueTables(Methods[m].method) && !residuesApply) ||
           (buildsTables(Methods[m].method) && !tablesToo)) {
         continue;
       }
@@ -175,7 +181,7 @@ void lowerCountsBy(CutJob& job, const CutPattern& pattern) {
 TEST(PlannerDifferentialTest, ResidueClassesAgreeWithTheReachableSumsOnLargeBars) {
   std::mt19937_64 random(2000000);
   SearchWorkspace workspace;
-  int linesByResidues = 0;
+  std::array<int, 2> linesByResidues{};  // with the tables kept by size, and every other one
   for (int round = 0; round < 40; ++round) {
     std::int32_t standard = pick(random, 500000, 5000000) | 1;
     std::vector<std::int32_t> lengths;
@@ -211,16 +217,19 @@ TEST(PlannerDifferentialTest, ResidueClassesAgreeWithTheReachableSumsOnLargeBars
       SearchResult sums = findBestPatternBy(state, SearchMethod::ReachableSums, workspace);
       ASSERT_EQ(findBestPattern(state, workspace), sums);
       SearchProblem problem = makeSearchProblem(state);
-      CountdownOutcome residues = searchByResidueClasses(problem, 1 << 20, workspace);
-      if (!residues.givenUp) {
-        ASSERT_TRUE(residues.counts.has_value());
-        ASSERT_EQ(patternFor(problem, *residues.counts), sums.pattern);
-        ++linesByResidues;
+      for (TableKeeping keeping : {TableKeeping::BySize, TableKeeping::EveryOther}) {
+        CountdownOutcome residues = searchByResidueClasses(problem, 1 << 20, workspace, keeping);
+        if (!residues.givenUp) {
+          ASSERT_TRUE(residues.counts.has_value());
+          ASSERT_EQ(patternFor(problem, *residues.counts), sums.pattern);
+          ++linesByResidues[keeping == TableKeeping::EveryOther];
+        }
       }
       lowerCountsBy(state, sums.pattern);
     }
   }
-  EXPECT_GE(linesByResidues, 200);
+  EXPECT_GE(linesByResidues[0], 200);
+  EXPECT_GE(linesByResidues[1], 200);
 }
 
 // The residue tables keep a class's shortest sum as its quotient by the modulus, in one, two or
