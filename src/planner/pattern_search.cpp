@@ -61,11 +61,19 @@ void release(Buffer& buffer) {
   Buffer().swap(buffer);
 }
 
+// The closing table's buffers go too when a method may take all the memory allowed.
+void releaseClosingTable(SearchWorkspace& workspace) {
+  release(workspace.closingKeys);
+  release(workspace.closingSpare);
+  release(workspace.closingCounts);
+}
+
 std::optional<SlotCounts> searchByReachableSumsAlone(const SearchProblem& problem,
                                                      SearchWorkspace& workspace) {
   for (LargeBuffer& tables : workspace.residues) {
     tables.release();
   }
+  releaseClosingTable(workspace);
   return searchByReachableSums(problem, workspace);
 }
 
@@ -74,18 +82,17 @@ CountdownOutcome searchByResidueClassesAlone(const SearchProblem& problem, std::
   for (std::vector<std::uint64_t>& set : workspace.reachable) {
     release(set);
   }
-  // The closing table's buffers too: the residue tables may take all the memory allowed.
-  release(workspace.closingKeys);
-  release(workspace.closingSpare);
-  release(workspace.closingCounts);
+  releaseClosingTable(workspace);
   return searchByResidueClasses(problem, budget, workspace);
 }
 
 // The method chosen by cost, cheapest first: the reachable sums straight away when they are
-// small; the plain countdown; a short try of the countdown closed by a table of the last kinds'
-// patterns; the countdown with small residue tables; the closed countdown again; where the
-// reachable sums would take too much memory, the countdown with residue tables of any size;
-// and at last the reachable sums.
+// small. Where residue tables find the whole answer by themselves and cost less than the sums,
+// short countdowns (plain, then closed by a table when the tables are large), then the tables.
+// Otherwise the plain countdown; the countdown with residue tables where they are cheap; the
+// countdown closed by a table of the last kinds' patterns, short and then longer; where the
+// reachable sums would take too much memory, the countdown with residue tables of any size
+// allowed; and at last the reachable sums.
 std::optional<SlotCounts> searchByCost(const SearchProblem& problem, SearchWorkspace& workspace) {
   bool sumsAllowed = reachableSumsBytes(problem) <= MaxSumsBytes;
   std::int64_t sumsCost = reachableSumsCost(problem) * SumsWordCost;

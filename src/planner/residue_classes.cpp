@@ -14,10 +14,13 @@ namespace {
 
 // All the tables of a chain together may take this much memory: a whole plan stays well within
 // 32 MiB.
-constexpr std::int64_t MaxTableBytes = 20 << 20;
+constexpr std::int64_t MaxTableBytes = 16 << 20;
 // Tables of at most this many bytes in all are all kept: touching memory for the first time
 // costs more than the passes over it, so larger ones keep only every other table.
 constexpr std::int64_t SmallTableBytes = 4 << 20;
+// A sweep reads the entries one step below (or above) those it writes, a group of them at a
+// time: the step must be at least a group's width.
+constexpr std::int64_t SweepStepAtLeast = 16;
 // Reading counts back through a table that is not kept tries the counts of two kinds together;
 // beyond this many pairs the table is built again instead.
 constexpr std::int64_t MaxCountedPairs = 1 << 16;
@@ -79,6 +82,25 @@ std::int64_t piecesThatCount(const SearchProblem& problem, int kind, std::int64_
   std::int64_t fit = (problem.target - problem.lower[at] * length) / length;
   return std::max<std::int64_t>(
       0, std::min<std::int64_t>({problem.upper[at] - problem.lower[at], cycle - 1, fit}));
+}
+
+// Sweeps up a table, each class taking the sum of the class one piece below it, where the kind's
+// count never binds (any number of pieces gives the same shortest sums up to the target): a
+// sweep carries a class's sum on through every class above it until the classes wrap round, so
+// it takes one sweep more than the times a run of pieces wraps. 0 where passes do better, or
+// where the step between classes is too short for whole groups of entries.
+std::int64_t sweepsFor(const SearchProblem& problem, int kind, std::int64_t modulus) {
+  std::size_t at = static_cast<std::size_t>(kind);
+  std::int64_t length = problem.length[at];
+  std::int64_t step = length % modulus;
+  std::int64_t cycle = modulus / std::gcd(modulus, step);
+  std::int64_t fit = (problem.target - problem.lower[at] * length) / length;
+  std::int64_t pieces = std::min(cycle - 1, fit);
+  std::int64_t shortStep = std::min(step, modulus - step);  // up, or down the table
+  if (problem.upper[at] - problem.lower[at] < pieces || shortStep < SweepStepAtLeast) {
+    return 0;
+  }
+  return 1 + (modulus - 1 + pieces * shortStep) / modulus;
 }
 
 // Passes for `pieces` pieces: one each for 1, 2, 4, ... pieces and for the rest, which together
@@ -215,6 +237,29 @@ void addToSums(const Entry* in, Entry* out, Entry* saved, std::int64_t modulus, 
   }
 }
 
+// Adds any number of pieces of `length` to the sums of `table`, in `sweeps` sweeps (see
+// sweepsFor). Up the table each class takes the shorter of its own sum and that of the class
+// one step below plus a piece, from the bottom up, so that a sum goes on climbing in the same
+// sweep; the lowest classes first take theirs from the top ones as the last sweep left them.
+// Down the table the same, mirrored.
+template <typename Entry>
+void sweepPieces(Entry* table, std::int64_t modulus, std::int64_t length, std::int64_t sweeps) {
+  std::size_t step = static_cast<std::size_t>(length % modulus);
+  std::size_t classes = static_cast<std::size_t>(modulus);
+  Entry add = saturated<Entry>(length / modulus);
+  Entry addWrapped = saturated<Entry>(length / modulus + 1);
+  for (std::int64_t sweep = 0; sweep < sweeps; ++sweep) {
+    if (step <= classes - step) {
+      combineRun(table, table + (classes - step), table, step, addWrapped, true, false);
+      combineRun(table + step, table, table + step, classes - step, add, true, false);
+    } else {
+      std::size_t back = classes - step;
+      combineRun(table + step, table, table + step, back, add, true, false);
+      combineRun(table, table + back, table, step, addWrapped, true, true);
+    }
+  }
+}
+
 }  // namespace
 
 ResidueTables::ResidueTables(const SearchProblem& problem, int first, int modulusKind,
@@ -314,6 +359,11 @@ void ResidueTables::addKind(Entry* tables, int kind) {
     return;  // pieces of the modulus kind keep the class: only the compulsory one counts
   }
   std::int64_t pieces = piecesThatCount(problem_, kind, modulus_);
+  std::int64_t sweeps = sweepsFor(problem_, kind, modulus_);
+  if (sweeps > 0 && sweeps < passesFor(pieces)) {
+    sweepPieces(table, modulus_, length, sweeps);
+    return;
+  }
   for (std::int64_t step = 1; pieces > 0; step *= 2) {
     std::int64_t take = std::min(step, pieces);
     addToSums(table, table, saved, modulus_, take * length, true);
@@ -455,7 +505,12 @@ std::int64_t residueClassesCost(const SearchProblem& problem) {
   std::int64_t modulus = problem.length[static_cast<std::size_t>(modulusKind)];
   std::int64_t passes = 0;
   for (int k = 0; k < problem.kinds; ++k) {
-    passes += 1 + ((k == modulusKind) ? 0 : passesFor(piecesThatCount(problem, k, modulus)));
+    if (k != modulusKind) {
+      std::int64_t sweeps = sweepsFor(problem, k, modulus);
+      int binary = passesFor(piecesThatCount(problem, k, modulus));
+      passes += (sweeps > 0) ? std::min<std::int64_t>(sweeps, binary) : binary;
+    }
+    ++passes;
   }
   return passes * modulus * entryBytes(problem, modulus);
 }
