@@ -43,10 +43,10 @@ std::int64_t bytesOf(const SearchProblem& problem, std::int64_t tables, std::int
   return (tables * modulus + (modulus + 1) / 2) * entryBytes(problem, modulus);
 }
 
-// Which tables are kept: all of them while they take little memory; else the first, those
-// from the modulus kind on, and before it every other one. A kept table then answers for the
-// kind before it too, one count of that kind after another, so that the kinds before the
-// modulus kind need only half the memory. Only a kept table closes or bounds a branch.
+// Which tables are kept: all of them while they take little memory; else the first, the
+// modulus kind's, and every other one on either side of it. The kept table of the kind after
+// one that is not kept then answers for it too, one count of that kind after another, so that
+// the tables need only half the memory. Only a kept table closes or bounds a branch.
 bool keepsTable(const SearchProblem& problem, int first, int modulusKind, int kind,
                 TableKeeping keeping) {
   std::int64_t modulus = problem.length[static_cast<std::size_t>(modulusKind)];
@@ -54,7 +54,7 @@ bool keepsTable(const SearchProblem& problem, int first, int modulusKind, int ki
       bytesOf(problem, problem.kinds - first, modulus) <= SmallTableBytes) {
     return true;
   }
-  return kind == first || kind >= modulusKind || (modulusKind - kind) % 2 == 0;
+  return kind == first || (kind - modulusKind) % 2 == 0;
 }
 
 // The bytes of the kept tables for the kinds from `first` on with `modulusKind`.
@@ -392,24 +392,31 @@ std::int64_t ResidueTables::get(int kind, std::int64_t r) const {
 // the kinds before (it was so for the kind before), so it is reached only where the table
 // holds it.
 bool ResidueTables::reaches(int kind, std::int64_t sum) const {
-  if (kind < problem_.kinds && !present_[static_cast<std::size_t>(kind)]) {
-    // Kept only for the kind after, which comes before the modulus kind too: some count of
-    // this kind leaves a sum that the kinds after reach.
-    std::size_t at = static_cast<std::size_t>(kind);
-    std::int64_t length = problem_.length[at];
-    std::int64_t most = problem_.lower[at] + piecesThatCount(problem_, kind, modulus_);
-    for (std::int64_t count = problem_.lower[at]; count <= most && count * length <= sum; ++count) {
-      if (reaches(kind + 1, sum - count * length)) {
-        return true;
-      }
+  std::int64_t least = shortest(kind, sum % modulus_);
+  if (least == Unreached) {
+    return false;
+  }
+  return (kind <= modulusKind_) ? sum >= least : sum == least;
+}
+
+// The shortest sum of class `r` for the kinds from `kind` on: from the table where the buffer
+// holds it, else from the table of the kind after, which is kept, and each count of this kind.
+std::int64_t ResidueTables::shortest(int kind, std::int64_t r) const {
+  if (kind == problem_.kinds || present_[static_cast<std::size_t>(kind)]) {
+    return get(kind, r);
+  }
+  std::size_t at = static_cast<std::size_t>(kind);
+  std::int64_t length = problem_.length[at];
+  std::int64_t most = problem_.lower[at] + piecesThatCount(problem_, kind, modulus_);
+  std::int64_t least = Unreached;
+  for (std::int64_t count = problem_.lower[at]; count <= most; ++count) {
+    std::int64_t pieces = count * length;
+    std::int64_t rest = get(kind + 1, ((r - pieces) % modulus_ + modulus_) % modulus_);
+    if (rest != Unreached) {
+      least = std::min(least, rest + pieces);
     }
-    return false;
   }
-  std::int64_t shortest = get(kind, sum % modulus_);
-  if (shortest == Unreached) {
-    return false;
-  }
-  return (kind <= modulusKind_) ? sum >= shortest : sum == shortest;
+  return least;
 }
 
 // The classes in the order of their largest sums of at most `room`, longest first: from the
@@ -455,7 +462,7 @@ void ResidueTables::readCounts(int kind, std::int64_t sum, SlotCounts& counts) {
     std::size_t at = static_cast<std::size_t>(k);
     if (k == modulusKind_) {
       // The most pieces of the modulus kind leave the shortest sum of the class to the rest.
-      std::int64_t rest = get(k + 1, left % modulus_);
+      std::int64_t rest = shortest(k + 1, left % modulus_);
       counts[at] = static_cast<std::int32_t>((left - rest) / modulus_);
       left = rest;
       continue;

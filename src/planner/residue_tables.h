@@ -60,6 +60,7 @@ class ResidueTables {
 
   void rebuild(int kind);
   std::int64_t get(int kind, std::int64_t r) const;
+  std::int64_t shortest(int kind, std::int64_t r) const;
   bool reaches(int kind, std::int64_t sum) const;
   std::size_t tableAt(int kind) const;
 
