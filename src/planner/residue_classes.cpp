@@ -14,7 +14,7 @@ namespace {
 
 // All the tables of a chain together may take this much memory: a whole plan stays well within
 // 32 MiB.
-constexpr std::int64_t MaxTableBytes = 16 << 20;
+constexpr std::int64_t MaxTableBytes = 20 << 20;
 // Tables of at most this many bytes in all are all kept: touching memory for the first time
 // costs more than the passes over it, so larger ones keep only every other table.
 constexpr std::int64_t SmallTableBytes = 4 << 20;
