@@ -9,10 +9,10 @@ seconds=${1:-60}
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz
 
-# Seconds one input may take. The sanitizers slow the planner about a hundredfold where it
+# Seconds one input may take. The sanitizers slow the planner up to a hundredfold where it
 # streams through its residue tables; the slowest plans that the planner bench's search found
-# take up to 0.08 s in a release build and about 4 s here, so a whole run gets 8 s.
-declare -A timeout=([whole_run]=8 [number_input]=5)
+# take up to 0.06 s in a release build and about 2 s here, so a whole run gets 6 s.
+declare -A timeout=([whole_run]=6 [number_input]=5)
 
 findings=build/fuzz/findings
 rm -rf "$findings"
