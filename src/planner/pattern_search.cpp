@@ -108,10 +108,10 @@ std::optional<SlotCounts> searchByCost(const SearchProblem& problem, SearchWorks
   if (residues && residueClassesReach(problem) == problem.target &&
       (!sumsAllowed || residueCost <= sumsCost)) {
     // The tables alone give the answer, in a time that their size bounds. The countdowns may
-    // take only a part of that time (an eighth, a quarter): they are there for the lines that
-    // end early, with a perfect fit or the bounds.
+    // take only a quarter of that time each: they are there for the lines that end early, with
+    // a perfect fit or the bounds.
     CountdownOutcome outcome =
-        searchByCountdown(problem, std::clamp(residueCost / CountdownNodeCost / 8,
+        searchByCountdown(problem, std::clamp(residueCost / CountdownNodeCost / 4,
                                               ShortestCountdownNodes, PlainCountdownNodes));
     if (!outcome.givenUp) {
       return outcome.counts;
