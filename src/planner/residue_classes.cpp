@@ -87,8 +87,8 @@ std::int64_t piecesThatCount(const SearchProblem& problem, int kind, std::int64_
 // Sweeps up a table, each class taking the sum of the class one piece below it, where the kind's
 // count never binds (any number of pieces gives the same shortest sums up to the target): a
 // sweep carries a class's sum on through every class above it until the classes wrap round, so
-// it takes one sweep more than the times a run of pieces wraps. 0 where passes do better, or
-// where the step between classes is too short for whole groups of entries.
+// it takes one sweep more than the times a run of pieces wraps. 0 where sweeps cannot serve:
+// the count binds, or the step between classes is too short for whole groups of entries.
 std::int64_t sweepsFor(const SearchProblem& problem, int kind, std::int64_t modulus) {
   std::size_t at = static_cast<std::size_t>(kind);
   std::int64_t length = problem.length[at];
