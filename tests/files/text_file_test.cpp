@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -79,16 +78,6 @@ TEST(TextFileTest, ReplacesAPlantedLinkInsteadOfWritingThroughIt) {
   EXPECT_FALSE(fs::is_symlink(path));
   EXPECT_EQ(readFileBytes(path), "report");
   EXPECT_EQ(readFileBytes(target), "keep me");
-}
-
-// The names in `directory`, sorted.
-std::vector<std::string> namesIn(const fs::path& directory) {
-  std::vector<std::string> names;
-  for (const fs::directory_entry& entry : fs::directory_iterator(directory)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
 }
 
 TEST(TextFileTest, SaysWhyAFileCannotBeCreatedOrPutInPlace) {

@@ -2,7 +2,6 @@
 
 #include <signal.h>
 
-#include <algorithm>
 
 namespace pq35::testing {
 
@@ -51,14 +50,5 @@ std::string longPlan(const std::string& lineEnd) {
 }
 
 const std::string EarlierReport = "the report of an earlier run\r\n";
-
-std::vector<std::string> namesIn(const fs::path& directory) {
-  std::vector<std::string> names;
-  for (const fs::directory_entry& entry : fs::directory_iterator(directory)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 }  // namespace pq35::testing

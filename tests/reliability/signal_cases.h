@@ -41,7 +41,4 @@ std::string longPlan(const std::string& lineEnd);
 /// What an earlier run left as its report.
 extern const std::string EarlierReport;
 
-/// The names in `directory`, sorted.
-std::vector<std::string> namesIn(const std::filesystem::path& directory);
-
 }  // namespace pq35::testing

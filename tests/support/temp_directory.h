@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace pq35::testing {
 
@@ -21,5 +22,8 @@ class TempDirectory {
 
 /// The whole content of a file, byte for byte.
 std::string readFileBytes(const std::filesystem::path& file);
+
+/// The names of the entries in `directory`, sorted.
+std::vector<std::string> namesIn(const std::filesystem::path& directory);
 
 }  // namespace pq35::testing

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -39,16 +38,6 @@ std::vector<std::string> linesOf(const std::string& text) {
     lines.push_back(line);
   }
   return lines;
-}
-
-// The names in `directory`, sorted.
-std::vector<std::string> namesIn(const std::filesystem::path& directory) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(directory)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
 }
 
 class WindowsConsoleRunTest : public ::testing::Test {
