@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <limits>
 #include <numeric>
+#include <type_traits>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -262,6 +263,17 @@ void sweepPieces(Entry* table, std::int64_t modulus, std::int64_t length, std::i
 
 }  // namespace
 
+template <typename Use>
+decltype(auto) ResidueTables::withEntries(Use&& use) const {
+  if (width_ == 1) {
+    return use(static_cast<std::uint8_t*>(storage_));
+  }
+  if (width_ == 2) {
+    return use(static_cast<std::uint16_t*>(storage_));
+  }
+  return use(static_cast<std::uint32_t*>(storage_));
+}
+
 ResidueTables::ResidueTables(const SearchProblem& problem, int first, int modulusKind,
                              LargeBuffer& buffer, TableKeeping keeping)
     : problem_(problem),
@@ -269,29 +281,17 @@ ResidueTables::ResidueTables(const SearchProblem& problem, int first, int modulu
       modulusKind_(modulusKind),
       modulus_(problem.length[static_cast<std::size_t>(modulusKind)]),
       reach_(std::min(problem.target, reachOf(problem, modulusKind))),
-      width_(entryBytes(problem, modulus_)),
-      keeping_(keeping) {
-  void* storage =
-      buffer.reserve(static_cast<std::size_t>(tableBytes(problem, first, modulusKind, keeping)));
-  storage_ = storage;
-  if (width_ == 1) {
-    bytes_ = static_cast<std::uint8_t*>(storage);
-    build(static_cast<std::uint8_t*>(storage));
-  } else if (width_ == 2) {
-    quotients_ = static_cast<std::uint16_t*>(storage);
-    build(static_cast<std::uint16_t*>(storage));
-  } else {
-    wide_ = static_cast<std::uint32_t*>(storage);
-    build(static_cast<std::uint32_t*>(storage));
+      width_(entryBytes(problem, modulus_)) {
+  for (int k = first; k < problem.kinds; ++k) {
+    kept_[static_cast<std::size_t>(k)] = keepsTable(problem, first, modulusKind, k, keeping);
   }
+  storage_ =
+      buffer.reserve(static_cast<std::size_t>(tableBytes(problem, first, modulusKind, keeping)));
+  withEntries([this](auto* entries) { build(entries); });
 }
 
 std::size_t ResidueTables::tableAt(int kind) const {
   return start_[static_cast<std::size_t>(kind - first_)];
-}
-
-bool ResidueTables::keeps(int kind) const {
-  return keepsTable(problem_, first_, modulusKind_, kind, keeping_);
 }
 
 template <typename Entry>
@@ -312,21 +312,13 @@ void ResidueTables::build(Entry* storage) {
     }
     addKind(storage, k);
   }
-  for (int k = first_; k < problem_.kinds; ++k) {
-    present_[static_cast<std::size_t>(k)] = keeps(k);
-  }
+  present_ = kept_;
 }
 
 // Builds the table of `kind`, which is not kept, over the table of the kind before.
 void ResidueTables::rebuild(int kind) {
   start_[static_cast<std::size_t>(kind - first_)] = tableAt(kind - 1);
-  if (width_ == 1) {
-    addKind(static_cast<std::uint8_t*>(storage_), kind);
-  } else if (width_ == 2) {
-    addKind(static_cast<std::uint16_t*>(storage_), kind);
-  } else {
-    addKind(static_cast<std::uint32_t*>(storage_), kind);
-  }
+  withEntries([this, kind](auto* entries) { addKind(entries, kind); });
   present_[static_cast<std::size_t>(kind)] = true;
   present_[static_cast<std::size_t>(kind - 1)] = false;
 }
@@ -376,15 +368,12 @@ std::int64_t ResidueTables::get(int kind, std::int64_t r) const {
     return (r == 0) ? 0 : Unreached;  // the empty pattern
   }
   std::size_t at = tableAt(kind) + static_cast<std::size_t>(r);
-  std::int64_t quotient = 0;
-  if (width_ == 1) {
-    quotient = (bytes_[at] == UnreachedEntry<std::uint8_t>) ? -1 : bytes_[at];
-  } else if (width_ == 2) {
-    quotient = (quotients_[at] == UnreachedEntry<std::uint16_t>) ? -1 : quotients_[at];
-  } else {
-    quotient = (wide_[at] == UnreachedEntry<std::uint32_t>) ? -1 : wide_[at];
-  }
-  return (quotient < 0) ? Unreached : quotient * modulus_ + r;
+  return withEntries([&](const auto* entries) {
+    auto quotient = entries[at];
+    return (quotient == UnreachedEntry<std::remove_cvref_t<decltype(quotient)>>)
+               ? Unreached
+               : std::int64_t{quotient} * modulus_ + r;
+  });
 }
 
 // Up to the modulus kind, a sum is reached when it is at least the shortest of its class. Past
@@ -447,13 +436,8 @@ std::int64_t ResidueTables::largestAtMostIn(const Entry* table, std::int64_t roo
 
 std::int64_t ResidueTables::largestAtMost(int kind, std::int64_t room, std::int64_t below) const {
   std::size_t at = tableAt(kind);
-  if (width_ == 1) {
-    return largestAtMostIn(bytes_ + at, room, below);
-  }
-  if (width_ == 2) {
-    return largestAtMostIn(quotients_ + at, room, below);
-  }
-  return largestAtMostIn(wide_ + at, room, below);
+  return withEntries(
+      [&](const auto* entries) { return largestAtMostIn(entries + at, room, below); });
 }
 
 void ResidueTables::readCounts(int kind, std::int64_t sum, SlotCounts& counts) {

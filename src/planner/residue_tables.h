@@ -35,7 +35,7 @@ class ResidueTables {
   std::int64_t reach() const { return reach_; }
 
   /// Whether the table of `kind` is kept: only those can close or bound a branch.
-  bool keeps(int kind) const;
+  bool keeps(int kind) const { return kept_[static_cast<std::size_t>(kind)]; }
 
   /// The largest sum of at most `room` that kinds `kind`.. (kind <= the modulus kind) reach and
   /// that leaves less than `below` of the room; -1 when there is none. Exact for a room of at
@@ -50,6 +50,10 @@ class ResidueTables {
  private:
   /// A sum beyond every target, for a class that no sum reaches.
   static constexpr std::int64_t Unreached = INT64_MAX / 4;
+
+  /// Calls `use` with the buffer as entries of width_ bytes.
+  template <typename Use>
+  decltype(auto) withEntries(Use&& use) const;
 
   template <typename Entry>
   void build(Entry* storage);
@@ -69,8 +73,8 @@ class ResidueTables {
   int modulusKind_;
   std::int64_t modulus_;
   std::int64_t reach_;
-  int width_;  ///< bytes an entry takes: 1, 2 or 4
-  TableKeeping keeping_;
+  int width_;                               ///< bytes an entry takes: 1, 2 or 4
+  std::array<bool, MaxPieceTypes> kept_{};  ///< which kinds' tables are kept
   /// Where the table of each kind from first_ on starts in the buffer, in entries (a table that
   /// is not kept is built where the kind before keeps its own), and where the room for the
   /// classes that a pass saves starts. The empty pattern past the last kind needs no table.
@@ -78,9 +82,6 @@ class ResidueTables {
   std::size_t saved_ = 0;
   std::array<bool, MaxPieceTypes> present_{};  ///< which kinds' tables the buffer holds
   void* storage_ = nullptr;
-  const std::uint8_t* bytes_ = nullptr;  ///< the buffer, as entries of width_ bytes
-  const std::uint16_t* quotients_ = nullptr;
-  const std::uint32_t* wide_ = nullptr;
 };
 
 /// Residue tables for one kind after another: the first for the kinds from 0 on up to its
