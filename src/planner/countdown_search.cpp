@@ -76,11 +76,12 @@ PieceTotal mostPiecesWithin(const SuffixSummary& suffix, std::int64_t room) {
   return total;
 }
 
-// The shortest and the longest choice of `pieces` pieces of the suffix.
-std::int64_t shortestChoice(const SuffixSummary& suffix, std::int64_t pieces) {
+// The shortest or the longest choice of `pieces` pieces of the suffix: as many of its shortest
+// (or longest) lengths as their bounds allow, then of the next.
+std::int64_t choiceOf(const SuffixSummary& suffix, std::int64_t pieces, bool longest) {
   std::int64_t sum = 0;
   for (int i = 0; i < suffix.kinds && pieces > 0; ++i) {
-    std::size_t at = static_cast<std::size_t>(i);
+    std::size_t at = static_cast<std::size_t>(longest ? suffix.kinds - 1 - i : i);
     std::int64_t take = std::min(pieces, suffix.upper[at]);
     sum += take * suffix.length[at];
     pieces -= take;
@@ -88,15 +89,12 @@ std::int64_t shortestChoice(const SuffixSummary& suffix, std::int64_t pieces) {
   return sum;
 }
 
+std::int64_t shortestChoice(const SuffixSummary& suffix, std::int64_t pieces) {
+  return choiceOf(suffix, pieces, false);
+}
+
 std::int64_t longestChoice(const SuffixSummary& suffix, std::int64_t pieces) {
-  std::int64_t sum = 0;
-  for (int i = suffix.kinds - 1; i >= 0 && pieces > 0; --i) {
-    std::size_t at = static_cast<std::size_t>(i);
-    std::int64_t take = std::min(pieces, suffix.upper[at]);
-    sum += take * suffix.length[at];
-    pieces -= take;
-  }
-  return sum;
+  return choiceOf(suffix, pieces, true);
 }
 
 // The fewest units the slots of `suffix` must leave of `room`, from three facts: a sum is a
