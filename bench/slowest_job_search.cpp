@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -143,17 +144,22 @@ std::string describe(const TypedJob& job) {
   return description;
 }
 
-Timing timePlan(const TypedJob& typed) {
+// Plans the job, timing each line; `onLine`, where given, hears of each line and its seconds
+// (its own time not counted).
+Timing timePlan(const TypedJob& typed,
+                const std::function<void(const PlanLine&, double)>& onLine = nullptr) {
   CutJob job = prepared(typed);
   Timing timing;
   Clock::time_point start = Clock::now();
   Clock::time_point lineStart = start;
-  buildPlan(job, [&](const CutJob&, const PlanLine&) {
-    Clock::time_point now = Clock::now();
-    timing.slowestLine =
-        std::max(timing.slowestLine, std::chrono::duration<double>(now - lineStart).count());
+  buildPlan(job, [&](const CutJob&, const PlanLine& line) {
+    double took = std::chrono::duration<double>(Clock::now() - lineStart).count();
+    timing.slowestLine = std::max(timing.slowestLine, took);
     ++timing.lines;
-    lineStart = now;
+    if (onLine) {
+      onLine(line, took);
+    }
+    lineStart = Clock::now();
   });
   timing.plan = std::chrono::duration<double>(Clock::now() - start).count();
   return timing;
@@ -165,18 +171,25 @@ double peakMiB() {
   return static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 
-// The job's plan once more, in a process of its own so that its peak memory is its own.
-void measureAlone(const TypedJob& job) {
+// Runs `work` in a process of its own, so that the peak memory it reports is its own.
+void inOwnProcess(const std::function<void()>& work) {
   std::fflush(stdout);
   pid_t child = ::fork();
   if (child == 0) {
-    Timing timing = timePlan(job);
-    std::printf("alone: %zu lines, plan %.6f s, slowest line %.6f s, peak %.1f MiB\n", timing.lines,
-                timing.plan, timing.slowestLine, peakMiB());
+    work();
     std::fflush(stdout);
     ::_exit(0);
   }
   ::waitpid(child, nullptr, 0);
+}
+
+// The job's plan once more, alone.
+void measureAlone(const TypedJob& job) {
+  inOwnProcess([&] {
+    Timing timing = timePlan(job);
+    std::printf("alone: %zu lines, plan %.6f s, slowest line %.6f s, peak %.1f MiB\n", timing.lines,
+                timing.plan, timing.slowestLine, peakMiB());
+  });
 }
 
 // A job as describe() writes it: "bar | length x count | ...".
@@ -198,29 +211,16 @@ TypedJob parsed(const std::string& text) {
 void timeDescribedJob(const std::string& description) {
   TypedJob typed = parsed(description);
   std::printf("job: %s\n", describe(typed).c_str());
-  std::fflush(stdout);
-  pid_t child = ::fork();
-  if (child == 0) {
-    CutJob job = prepared(typed);
-    Clock::time_point start = Clock::now();
-    Clock::time_point lineStart = start;
-    buildPlan(job, [&](const CutJob&, const PlanLine& line) {
-      Clock::time_point now = Clock::now();
-      std::printf("  %10.6f s  x%-6d waste %9d  pattern",
-                  std::chrono::duration<double>(now - lineStart).count(), line.repeat,
-                  line.barWaste);
+  inOwnProcess([&] {
+    Timing timing = timePlan(typed, [](const PlanLine& line, double took) {
+      std::printf("  %10.6f s  x%-6d waste %9d  pattern", took, line.repeat, line.barWaste);
       for (std::int32_t count : line.pattern.counts) {
         std::printf(" %d", count);
       }
       std::printf("\n");
-      lineStart = Clock::now();
     });
-    std::printf("plan %.6f s, peak %.1f MiB\n",
-                std::chrono::duration<double>(Clock::now() - start).count(), peakMiB());
-    std::fflush(stdout);
-    ::_exit(0);
-  }
-  ::waitpid(child, nullptr, 0);
+    std::printf("plan %.6f s, peak %.1f MiB\n", timing.plan, peakMiB());
+  });
 }
 
 void searchSlowestJob(double seconds, unsigned long seed) {
