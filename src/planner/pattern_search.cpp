@@ -23,7 +23,7 @@ constexpr std::int64_t SmallCost = 20000;
 constexpr std::int64_t PlainCountdownNodes = 1 << 16;
 // Its least budget, where other methods are cheap.
 constexpr std::int64_t ShortestCountdownNodes = 1 << 10;
-// Residue tables that cost at most this much, about 10 ms, are tried before the closed
+// Residue tables that cost at most this much, about 25 ms, are tried before the closed
 // countdown; a closed countdown is tried before larger ones.
 constexpr std::int64_t QuickTablesCost = 250'000'000;
 // A first try of the closed countdown, whose table costs a millisecond or two.
@@ -96,17 +96,15 @@ CountdownOutcome searchByResidueClassesAlone(const SearchProblem& problem, std::
 std::optional<SlotCounts> searchByCost(const SearchProblem& problem, SearchWorkspace& workspace) {
   bool sumsAllowed = reachableSumsBytes(problem) <= MaxSumsBytes;
   std::int64_t sumsCost = reachableSumsCost(problem) * SumsWordCost;
-  std::int64_t residueCost = residueClassesCost(problem) * ResidueByteCost;
-  bool residues = residueCost >= 0;
-  if (residues) {
-    std::int64_t held = static_cast<std::int64_t>(workspace.residues[0].size());
-    residueCost += std::max<std::int64_t>(0, residueClassesBytes(problem) - held) * NewByteCost;
-  }
+  ResidueEstimate estimate = estimateResidueClasses(problem);
+  bool residues = estimate.applies;
+  std::int64_t held = static_cast<std::int64_t>(workspace.residues[0].size());
+  std::int64_t residueCost = estimate.passBytes * ResidueByteCost +
+                             std::max<std::int64_t>(0, estimate.bytes - held) * NewByteCost;
   if (sumsAllowed && sumsCost <= SmallCost) {
     return searchByReachableSumsAlone(problem, workspace);
   }
-  if (residues && residueClassesReach(problem) == problem.target &&
-      (!sumsAllowed || residueCost <= sumsCost)) {
+  if (residues && estimate.reach == problem.target && (!sumsAllowed || residueCost <= sumsCost)) {
     // The tables alone give the answer, in a time that their size bounds. The countdowns may
     // take only a quarter of that time each: they are there for the lines that end early, with
     // a perfect fit or the bounds.

@@ -488,10 +488,11 @@ int residueModulusKind(const SearchProblem& problem, int first) {
   return chosen;
 }
 
-std::int64_t residueClassesCost(const SearchProblem& problem) {
+ResidueEstimate estimateResidueClasses(const SearchProblem& problem) {
+  ResidueEstimate estimate;
   int modulusKind = residueModulusKind(problem, 0);
   if (modulusKind < 0) {
-    return -1;
+    return estimate;
   }
   std::int64_t modulus = problem.length[static_cast<std::size_t>(modulusKind)];
   std::int64_t passes = 0;
@@ -503,17 +504,11 @@ std::int64_t residueClassesCost(const SearchProblem& problem) {
     }
     ++passes;
   }
-  return passes * modulus * entryBytes(problem, modulus);
-}
-
-std::int64_t residueClassesBytes(const SearchProblem& problem) {
-  int modulusKind = residueModulusKind(problem, 0);
-  return (modulusKind < 0) ? 0 : tableBytes(problem, 0, modulusKind);
-}
-
-std::int64_t residueClassesReach(const SearchProblem& problem) {
-  int modulusKind = residueModulusKind(problem, 0);
-  return (modulusKind < 0) ? -1 : std::min(problem.target, reachOf(problem, modulusKind));
+  estimate.applies = true;
+  estimate.passBytes = passes * modulus * entryBytes(problem, modulus);
+  estimate.bytes = tableBytes(problem, 0, modulusKind);
+  estimate.reach = std::min(problem.target, reachOf(problem, modulusKind));
+  return estimate;
 }
 
 ResidueChain::ResidueChain(const SearchProblem& problem, SearchWorkspace& workspace,

@@ -71,19 +71,21 @@ std::int64_t reachableSumsBytes(const SearchProblem& problem);
 /// longest sum; -1 when none.
 int residueModulusKind(const SearchProblem& problem, int first = 0);
 
-/// Roughly how many bytes the passes that build the first tables of searchByResidueClasses
-/// read and write; -1 when there is no modulus kind.
-std::int64_t residueClassesCost(const SearchProblem& problem);
+/// What the first tables of searchByResidueClasses would take, where some kind can serve as
+/// their modulus (`applies`).
+struct ResidueEstimate {
+  bool applies = false;
+  std::int64_t passBytes = 0;  ///< roughly how many bytes the passes that build them touch
+  std::int64_t bytes = 0;      ///< the memory they take
+  /// The largest room that they close at once (see ResidueTables::reach): when it is the
+  /// target, the tables alone find the best pattern.
+  std::int64_t reach = 0;
+};
 
-/// The bytes those tables take.
-std::int64_t residueClassesBytes(const SearchProblem& problem);
+ResidueEstimate estimateResidueClasses(const SearchProblem& problem);
 
-/// The largest room that those tables close at once (see ResidueTables::reach); -1 when there
-/// is no modulus kind. When it is the target, the tables alone find the best pattern.
-std::int64_t residueClassesReach(const SearchProblem& problem);
-
-/// Which residue tables are kept: all of them while they are small, else every other one
-/// before the modulus kind (`BySize`), or every other one whatever their size.
+/// Which residue tables are kept: all of them while they are small, else every other one on
+/// either side of the modulus kind (`BySize`), or every other one whatever their size.
 enum class TableKeeping { BySize, EveryOther };
 
 /// searchByCountdown with residue tables (residue_tables.h) in `workspace`: a branch whose room
