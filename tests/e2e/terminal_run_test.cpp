@@ -4,7 +4,6 @@
 
 #include <functional>
 #include <memory>
-#include <sstream>
 #include <thread>
 
 #include "e2e/example_runs.h"
@@ -31,16 +30,6 @@ void expectReportFile(const std::filesystem::path& directory, const std::string&
 const std::string RunThenStatus =
     std::string("'") + PQ35_BINARY + "'; echo \"status=$?\"; sleep 60";
 
-// The dialog's lines, without their line ends.
-std::vector<std::string> linesOf(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream stream(text);
-  for (std::string line; std::getline(stream, line);) {
-    lines.push_back(line);
-  }
-  return lines;
-}
-
 class TerminalRunTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -55,23 +44,6 @@ class TerminalRunTest : public ::testing::Test {
     const std::string lastTitleLine = plainTextLines("title.txt").back();
     EXPECT_TRUE(session->waitForText(lastTitleLine)) << session->capturePane();
     return session;
-  }
-
-  // Presses the title key and types the dialog's lines, each when its question stands on the
-  // screen; the last line is typed without Enter.
-  void typeDialogButLastEnter(TmuxSession& session, const std::string& dialogInput) {
-    session.typeText("x");
-    const std::vector<std::string> lines = linesOf(dialogInput);
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-      const std::string question =
-          i == 0 ? std::string("Standard length ? =") : "Enter L" + std::to_string(i);
-      ASSERT_TRUE(session.waitForText(question)) << session.capturePane();
-      session.typeText(lines[i]);
-      if (i + 1 < lines.size()) {
-        session.sendKeys({"Enter"});
-      }
-    }
-    ASSERT_TRUE(session.waitForText(lines.back() + "\n")) << session.capturePane();
   }
 
   // The window's rows, text and colours, once `text` stands in it.

@@ -1,6 +1,7 @@
 #include "support/tmux_session.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -187,6 +188,26 @@ int TmuxSession::pendingInput() {
   const int asked = ::ioctl(fd, TIOCINQ, &waiting);
   ::close(fd);
   return asked == 0 ? waiting : -1;
+}
+
+void typeDialogButLastEnter(TmuxSession& session, const std::string& dialog,
+                            std::chrono::milliseconds timeout) {
+  std::vector<std::string> lines;
+  std::istringstream stream(dialog);
+  for (std::string line; std::getline(stream, line);) {
+    lines.push_back(line);
+  }
+  session.typeText("x");
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::string question =
+        i == 0 ? std::string("Standard length ? =") : "Enter L" + std::to_string(i);
+    ASSERT_TRUE(session.waitForText(question, timeout)) << session.capturePane();
+    session.typeText(lines[i]);
+    if (i + 1 < lines.size()) {
+      session.sendKeys({"Enter"});
+    }
+  }
+  ASSERT_TRUE(session.waitForText(lines.back() + "\n", timeout)) << session.capturePane();
 }
 
 }  // namespace pq35::testing

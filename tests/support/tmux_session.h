@@ -66,4 +66,10 @@ class TmuxSession {
   std::string name_;
 };
 
+/// Presses the title key and types the dialog's lines (`dialog`, a line each), each when its
+/// question stands in the window, the last without Enter, and waits until it shows; each wait
+/// takes at most `timeout`. A question or an echo that does not come fails the test.
+void typeDialogButLastEnter(TmuxSession& session, const std::string& dialog,
+                            std::chrono::milliseconds timeout = std::chrono::seconds(5));
+
 }  // namespace pq35::testing

@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -31,15 +30,6 @@ constexpr seconds StartSeconds{90};
 // machine that can take seconds.
 constexpr seconds StepSeconds{30};
 
-std::vector<std::string> linesOf(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream stream(text);
-  for (std::string line; std::getline(stream, line);) {
-    lines.push_back(line);
-  }
-  return lines;
-}
-
 class WindowsConsoleRunTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -60,21 +50,6 @@ class WindowsConsoleRunTest : public ::testing::Test {
     EXPECT_TRUE(session->waitForText(plainTextLines("title.txt").back(), StartSeconds))
         << session->capturePane();
     return session;
-  }
-
-  void typeDialogButLastEnter(TmuxSession& session, const std::string& dialogInput) {
-    session.typeText("x");
-    const std::vector<std::string> lines = linesOf(dialogInput);
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-      const std::string question =
-          i == 0 ? std::string("Standard length ? =") : "Enter L" + std::to_string(i);
-      ASSERT_TRUE(session.waitForText(question, StepSeconds)) << session.capturePane();
-      session.typeText(lines[i]);
-      if (i + 1 < lines.size()) {
-        session.sendKeys({"Enter"});
-      }
-    }
-    ASSERT_TRUE(session.waitForText(lines.back() + "\n", StepSeconds)) << session.capturePane();
   }
 
   // Wine draws a screen on the terminal in several writes, so the window is read until it
@@ -120,7 +95,7 @@ TEST_F(WindowsConsoleRunTest, TypicalRunShowsEveryScreenInColourWritesBothFilesA
     EXPECT_EQ(readFileBytes(directory_.path() / "pq-35.doc"),
               withCrLf(plainTextLines("manual.txt")));
 
-    typeDialogButLastEnter(*session, typical.dialogInput);
+    typeDialogButLastEnter(*session, typical.dialogInput, StepSeconds);
     if (HasFatalFailure()) {
       return;
     }
