@@ -470,19 +470,20 @@ int residueModulusKind(const SearchProblem& problem, int first) {
     return -1;
   }
   // The kind whose pieces reach furthest, so that the tables serve the most branches; of
-  // those, the shortest, for the smallest tables.
+  // those, the one with the smallest tables: a longer length may need entries of fewer bytes.
   int chosen = -1;
   std::int64_t chosenReach = -1;
+  std::int64_t chosenBytes = 0;
   for (int k = first; k < problem.kinds; ++k) {
-    std::int64_t length = problem.length[static_cast<std::size_t>(k)];
-    if (tableBytes(problem, first, k) > MaxTableBytes) {
+    std::int64_t bytes = tableBytes(problem, first, k);
+    if (bytes > MaxTableBytes) {
       continue;
     }
     std::int64_t reach = std::min(problem.target, reachOf(problem, k));
-    if (reach > chosenReach ||
-        (reach == chosenReach && length < problem.length[static_cast<std::size_t>(chosen)])) {
+    if (reach > chosenReach || (reach == chosenReach && bytes < chosenBytes)) {
       chosen = k;
       chosenReach = reach;
+      chosenBytes = bytes;
     }
   }
   return chosen;
