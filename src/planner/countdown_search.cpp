@@ -137,138 +137,277 @@ std::int64_t leastLeft(const SuffixSummary& suffix, std::int64_t room) {
 // The most patterns of the last kinds that a closing table holds.
 constexpr std::int64_t MaxClosingPatterns = 1 << 17;
 
-// Every pattern of the kinds from `first` on that fits the target, by sum: for each sum the
-// lexicographically greatest pattern. The countdown looks up the best way to fill what the
-// earlier kinds leave, instead of walking through the last kinds.
+// Whether any number of pieces of `kind` that fits the target is within its upper bound.
+bool neverBinds(const SearchProblem& problem, int kind) {
+  std::size_t at = static_cast<std::size_t>(kind);
+  return (std::int64_t{problem.upper[at]} + 1) * problem.length[at] > problem.target;
+}
+
+// Every pattern of the kinds from `first` on that fits the target, so that the countdown looks
+// up the best way to fill what the earlier kinds leave instead of walking through the last
+// kinds. By sum: each sum with the rank of its first pattern in countdown order, the
+// lexicographically greatest. Or, where one of those kinds never binds, folded by its length:
+// the patterns of the others only, and for each class of their sums modulo that length the
+// shortest, which any number of pieces of the folded kind lengthens to every longer sum of the
+// class. Folding one kind out lets the table cover a kind or two more for the same number of
+// patterns. The counts are not kept: the one pattern needed is found again at the end.
 class ClosingTable {
  public:
-  ClosingTable(const SearchProblem& problem, SearchWorkspace& workspace)
-      : problem_(problem), workspace_(workspace) {}
+  ClosingTable(const SearchProblem& problem, SearchWorkspace& workspace, ClosingFold fold)
+      : problem_(problem), workspace_(workspace), foldAllowed_(fold == ClosingFold::WhereItPays) {}
 
   /// Builds the table for the most last kinds whose patterns fit in it; false when not even the
   /// last kind alone fits.
   bool build() {
     int first = problem_.kinds;
-    while (first > 0 && count(first - 1) <= MaxClosingPatterns) {
+    int fold = -1;
+    std::int64_t patterns = 0;
+    while (first > 0) {
+      int candidate = foldAllowed_ ? foldFrom(first - 1, fold) : -1;
+      std::int64_t found = count(first - 1, candidate);
+      if (found > MaxClosingPatterns) {
+        break;
+      }
       --first;
+      fold = candidate;
+      patterns = found;
     }
     if (first == problem_.kinds) {
       return false;
     }
     first_ = first;
-    fill();
+    fold_ = fold;
+    modulus_ = (fold < 0) ? 0 : problem_.length[static_cast<std::size_t>(fold)];
+    fill(static_cast<std::size_t>(patterns));
     return true;
   }
 
   int first() const { return first_; }
 
-  /// The position of the largest sum of at most `room`, or -1 when none fits.
-  std::int64_t largestAtMost(std::int64_t room) const {
-    const std::vector<std::uint64_t>& keys = workspace_.closingKeys;
-    auto after = std::upper_bound(keys.begin(), keys.end(), keyOf(room, ~std::uint32_t{0}));
-    return (after == keys.begin()) ? -1 : (after - keys.begin()) - 1;
-  }
-
-  std::int64_t sumAt(std::int64_t position) const {
-    return static_cast<std::int64_t>(workspace_.closingKeys[static_cast<std::size_t>(position)] >>
-                                     32);
-  }
-
-  /// Writes the counts of the pattern at `position` into the kinds from first() on.
-  void countsAt(std::int64_t position, SlotCounts& counts) const {
-    std::size_t rank = workspace_.closingKeys[static_cast<std::size_t>(position)] & 0xffffffffu;
-    std::size_t width = static_cast<std::size_t>(problem_.kinds - first_);
-    for (std::size_t k = 0; k < width; ++k) {
-      counts[static_cast<std::size_t>(first_) + k] = workspace_.closingCounts[rank * width + k];
+  /// The largest sum of at most `room` that the kinds from first() on make up, or -1 when none
+  /// fits. A folded table looks only at sums that leave less than `below` of the room, and adds
+  /// the entries it looked at to `looked`.
+  std::int64_t largestAtMost(std::int64_t room, std::int64_t below, std::int64_t& looked) const {
+    const std::uint64_t* begin = keys_;
+    const std::uint64_t* end = keys_ + size_;
+    if (fold_ < 0) {
+      const std::uint64_t* after = std::upper_bound(begin, end, keyOf(room, ~std::uint32_t{0}));
+      return (after == begin) ? -1 : valueOf(*(after - 1));
     }
+    // The classes in the order of their largest sums of at most `room`, longest first: from the
+    // room's own class down with the room's quotient, then from the last class down with one
+    // less; the first whose shortest sum is not longer is the answer.
+    std::int64_t gaps = std::min(below, room + 1);
+    std::int64_t quotient = room / modulus_;
+    std::int64_t own = room % modulus_;
+    const std::uint64_t* after = std::upper_bound(begin, end, keyOf(own, ~std::uint32_t{0}));
+    for (const std::uint64_t* at = after; at != begin;) {
+      std::uint64_t key = *--at;
+      ++looked;
+      if (own - valueOf(key) >= gaps) {
+        return -1;
+      }
+      if (leastOf(key) <= quotient) {
+        return quotient * modulus_ + valueOf(key);
+      }
+    }
+    if (quotient == 0) {
+      return -1;
+    }
+    for (const std::uint64_t* at = end; at != after;) {
+      std::uint64_t key = *--at;
+      ++looked;
+      if (own + modulus_ - valueOf(key) >= gaps) {
+        return -1;
+      }
+      if (leastOf(key) < quotient) {
+        return (quotient - 1) * modulus_ + valueOf(key);
+      }
+    }
+    return -1;
+  }
+
+  /// Writes the lexicographically greatest counts of the kinds from first() on that make up
+  /// `sum`, a sum that largestAtMost gave.
+  void countsFor(std::int64_t sum, SlotCounts& counts) const {
+    auto kinds = static_cast<std::ptrdiff_t>(problem_.kinds - first_);
+    if (fold_ < 0) {
+      // The first pattern of the sum in countdown order.
+      forEachPattern([&](const SlotCounts& pattern, std::int64_t patternSum) {
+        if (patternSum != sum) {
+          return true;
+        }
+        std::copy_n(pattern.begin() + first_, kinds, counts.begin() + first_);
+        return false;
+      });
+      return;
+    }
+    // Every pattern of the other kinds whose sum the folded kind's pieces make up to `sum`
+    // gives one; the greatest of them, with the folded kind in its place. The patterns come in
+    // order of the kinds before the folded one: once one is found, only those that agree with
+    // it there can be greater.
+    SlotCounts best{};
+    bool found = false;
+    forEachPattern([&](const SlotCounts& pattern, std::int64_t patternSum) {
+      if (found &&
+          !std::equal(pattern.begin() + first_, pattern.begin() + fold_, best.begin() + first_)) {
+        return false;
+      }
+      if (patternSum > sum || (sum - patternSum) % modulus_ != 0) {
+        return true;
+      }
+      SlotCounts candidate = pattern;
+      candidate[static_cast<std::size_t>(fold_)] +=
+          static_cast<std::int32_t>((sum - patternSum) / modulus_);
+      if (!found || std::lexicographical_compare(best.begin() + first_, best.end(),
+                                                 candidate.begin() + first_, candidate.end())) {
+        best = candidate;
+        found = true;
+      }
+      return true;
+    });
+    std::copy_n(best.begin() + first_, kinds, counts.begin() + first_);
   }
 
  private:
-  static std::uint64_t keyOf(std::int64_t sum, std::uint32_t rank) {
-    return (static_cast<std::uint64_t>(sum) << 32) | rank;
+  static std::uint64_t keyOf(std::int64_t value, std::uint32_t least) {
+    return (static_cast<std::uint64_t>(value) << 32) | least;
+  }
+  static std::int64_t valueOf(std::uint64_t key) { return static_cast<std::int64_t>(key >> 32); }
+  static std::int64_t leastOf(std::uint64_t key) { return key & 0xffffffffu; }
+
+  // The kind to fold out of the kinds from `first` on, given the one chosen for the kinds after:
+  // of the kinds that never bind, the shortest, whose pieces make the most patterns; -1 when
+  // none.
+  int foldFrom(int first, int later) const {
+    if (!neverBinds(problem_, first)) {
+      return later;
+    }
+    bool shorter = later < 0 || problem_.length[static_cast<std::size_t>(first)] <
+                                    problem_.length[static_cast<std::size_t>(later)];
+    return shorter ? first : later;
   }
 
-  // How many patterns the kinds from `first` on have that fit, counted up to just past the
-  // table's size.
-  std::int64_t count(int first) const {
+  // How many patterns the kinds from `first` on have that fit, with the kind `fold` (if any) at
+  // its lower bound, counted up to just past the table's size.
+  std::int64_t count(int first, int fold) const {
     std::int64_t found = 0;
-    countFrom(first, problem_.target, found);
+    countFrom(first, fold, problem_.target, found);
     return found;
   }
 
-  void countFrom(int kind, std::int64_t left, std::int64_t& found) const {
-    if (kind == problem_.kinds) {
-      ++found;
+  // The counts of `kind` to try, most first: only its lower bound where it is folded.
+  std::int64_t highestOf(int kind, int fold, std::int64_t left) const {
+    std::size_t at = static_cast<std::size_t>(kind);
+    std::int64_t length = problem_.length[at];
+    if (kind == fold) {
+      std::int64_t lowest = problem_.lower[at];
+      return (lowest * length <= left) ? lowest : lowest - 1;  // none when it does not fit
+    }
+    return std::min<std::int64_t>(problem_.upper[at], left / length);
+  }
+
+  void countFrom(int kind, int fold, std::int64_t left, std::int64_t& found) const {
+    std::size_t at = static_cast<std::size_t>(kind);
+    if (kind == problem_.kinds - 1) {
+      found += std::max<std::int64_t>(0, highestOf(kind, fold, left) - problem_.lower[at] + 1);
       return;
+    }
+    for (std::int64_t c = highestOf(kind, fold, left);
+         c >= problem_.lower[at] && found <= MaxClosingPatterns; --c) {
+      countFrom(kind + 1, fold, left - c * problem_.length[at], found);
+    }
+  }
+
+  // Calls `use(counts, sum)` for each pattern of the table's kinds in countdown order, the
+  // folded kind at its lower bound, until it returns false.
+  template <typename Use>
+  void forEachPattern(Use&& use) const {
+    SlotCounts counts{};
+    walkFrom(first_, problem_.target, 0, counts, use);
+  }
+
+  template <typename Use>
+  bool walkFrom(int kind, std::int64_t left, std::int64_t sum, SlotCounts& counts, Use& use) const {
+    if (kind == problem_.kinds) {
+      return use(static_cast<const SlotCounts&>(counts), sum);
     }
     std::size_t at = static_cast<std::size_t>(kind);
-    std::int64_t highest = std::min<std::int64_t>(problem_.upper[at], left / problem_.length[at]);
-    for (std::int64_t c = highest; c >= problem_.lower[at] && found <= MaxClosingPatterns; --c) {
-      countFrom(kind + 1, left - c * problem_.length[at], found);
+    std::int64_t length = problem_.length[at];
+    for (std::int64_t c = highestOf(kind, fold_, left); c >= problem_.lower[at]; --c) {
+      counts[at] = static_cast<std::int32_t>(c);
+      if (!walkFrom(kind + 1, left - c * length, sum + c * length, counts, use)) {
+        return false;
+      }
     }
+    return true;
   }
 
-  // Lists the patterns in countdown order, so that a stable order by sum puts the
-  // lexicographically greatest of each sum first, and keeps only that one.
-  void fill() {
-    workspace_.closingKeys.clear();
-    workspace_.closingCounts.clear();
-    SlotCounts counts{};
-    fillFrom(first_, problem_.target, 0, counts);
-    std::vector<std::uint64_t>& keys = workspace_.closingKeys;
-    sortBySum(keys, workspace_.closingSpare);
-    auto sameSum = [](std::uint64_t a, std::uint64_t b) { return (a >> 32) == (b >> 32); };
-    keys.erase(std::unique(keys.begin(), keys.end(), sameSum), keys.end());
+  // Lists the `patterns` patterns in countdown order, each with a key of its sum and its rank,
+  // or of its class and its quotient; then orders the keys and keeps for each sum the first
+  // rank, or for each class the shortest sum.
+  void fill(std::size_t patterns) {
+    auto* storage = static_cast<std::uint64_t*>(
+        workspace_.closing.reserve(2 * patterns * sizeof(std::uint64_t)));
+    keys_ = storage;
+    std::size_t written = 0;
+    forEachPattern([&](const SlotCounts&, std::int64_t sum) {
+      keys_[written] = (fold_ < 0)
+                           ? keyOf(sum, static_cast<std::uint32_t>(written))
+                           : keyOf(sum % modulus_, static_cast<std::uint32_t>(sum / modulus_));
+      ++written;
+      return true;
+    });
+    sortByValue(keys_, storage + patterns, written);
+    std::size_t kept = 0;
+    for (std::size_t at = 0; at < written; ++at) {
+      if (kept > 0 && valueOf(keys_[at]) == valueOf(keys_[kept - 1])) {
+        keys_[kept - 1] = std::min(keys_[kept - 1], keys_[at]);
+      } else {
+        keys_[kept++] = keys_[at];
+      }
+    }
+    size_ = kept;
   }
 
-  // A stable sort by sum, two passes of 16 bits each (sums stay below 2^32): the keys come in
-  // order of rank, and stay so within each sum.
-  static void sortBySum(std::vector<std::uint64_t>& keys, std::vector<std::uint64_t>& spare) {
-    constexpr int DigitBits = 16;
+  // Orders `keys` by their upper halves (values below 2^32), in three passes of 11 bits through
+  // `spare`; an even number of passes would leave them there, so the last copies back.
+  static void sortByValue(std::uint64_t* keys, std::uint64_t* spare, std::size_t n) {
+    constexpr int DigitBits = 11;
     constexpr std::size_t Digits = std::size_t{1} << DigitBits;
-    if (keys.size() < Digits) {
-      std::sort(keys.begin(), keys.end());  // a rank is unique: the same order, for few keys
+    if (n < 256) {
+      std::sort(keys, keys + n);
       return;
     }
-    spare.resize(keys.size());
-    std::vector<std::uint32_t> start(Digits + 1);
-    for (int pass = 0; pass < 2; ++pass) {
-      int shift = 32 + pass * DigitBits;
-      std::fill(start.begin(), start.end(), 0);
-      for (std::uint64_t key : keys) {
-        ++start[((key >> shift) & (Digits - 1)) + 1];
+    std::uint64_t* from = keys;
+    std::uint64_t* to = spare;
+    std::array<std::uint32_t, Digits + 1> start{};
+    for (int shift = 32; shift < 64; shift += DigitBits) {
+      start.fill(0);
+      for (std::size_t i = 0; i < n; ++i) {
+        ++start[((from[i] >> shift) & (Digits - 1)) + 1];
       }
       for (std::size_t d = 1; d <= Digits; ++d) {
         start[d] += start[d - 1];
       }
-      for (std::uint64_t key : keys) {
-        spare[start[(key >> shift) & (Digits - 1)]++] = key;
+      for (std::size_t i = 0; i < n; ++i) {
+        to[start[(from[i] >> shift) & (Digits - 1)]++] = from[i];
       }
-      keys.swap(spare);
+      std::swap(from, to);
     }
-  }
-
-  void fillFrom(int kind, std::int64_t left, std::int64_t sum, SlotCounts& counts) {
-    if (kind == problem_.kinds) {
-      std::uint32_t rank = static_cast<std::uint32_t>(workspace_.closingKeys.size());
-      workspace_.closingKeys.push_back(keyOf(sum, rank));
-      for (int k = first_; k < problem_.kinds; ++k) {
-        workspace_.closingCounts.push_back(counts[static_cast<std::size_t>(k)]);
-      }
-      return;
-    }
-    std::size_t at = static_cast<std::size_t>(kind);
-    std::int64_t length = problem_.length[at];
-    std::int64_t highest = std::min<std::int64_t>(problem_.upper[at], left / length);
-    for (std::int64_t c = highest; c >= problem_.lower[at]; --c) {
-      counts[at] = static_cast<std::int32_t>(c);
-      fillFrom(kind + 1, left - c * length, sum + c * length, counts);
+    if (from != keys) {
+      std::copy_n(from, n, keys);
     }
   }
 
   const SearchProblem& problem_;
   SearchWorkspace& workspace_;
+  bool foldAllowed_;
   int first_ = 0;
+  int fold_ = -1;             ///< the kind folded out, or -1
+  std::int64_t modulus_ = 0;  ///< the folded kind's length
+  std::uint64_t* keys_ = nullptr;
+  std::size_t size_ = 0;
 };
 
 // A depth-first walk through the counts in countdown order (most of slot 1 first, then of
@@ -297,7 +436,7 @@ class CountdownSearch {
       if (bestResidueKind_ >= 0) {
         bestTables_->readCounts(bestResidueKind_, bestResidueSum_, *outcome.counts);
       } else if (closing_ != nullptr) {
-        closing_->countsAt(bestClosing_, *outcome.counts);
+        closing_->countsFor(bestClosingSum_, *outcome.counts);
       }
     }
     return outcome;
@@ -356,25 +495,26 @@ class CountdownSearch {
     }
   }
 
-  // Records the best way to fill what is left with the last kinds, if it beats the best.
+  // Records the best way to fill what is left with the last kinds, if it beats the best. Each
+  // entry of a folded closing table looked at costs about a sixteenth of a node.
   void close(std::int64_t left) {
-    std::int64_t position = 0;
     std::int64_t filled = 0;
     if (closing_ != nullptr) {
-      if (--nodesLeft_ < 0) {
+      std::int64_t looked = 0;
+      filled = closing_->largestAtMost(left, bestLeft_, looked);
+      nodesLeft_ -= 1 + looked / 16;
+      if (nodesLeft_ < 0) {
         givenUp_ = true;
         return;
       }
-      position = closing_->largestAtMost(left);
-      if (position < 0) {
+      if (filled < 0) {
         return;
       }
-      filled = closing_->sumAt(position);
     }
     if (left - filled < bestLeft_) {
       bestLeft_ = left - filled;
       best_ = counters_;
-      bestClosing_ = position;
+      bestClosingSum_ = filled;
       bestResidueKind_ = -1;
       finished_ = (bestLeft_ == 0);
     }
@@ -411,8 +551,8 @@ class CountdownSearch {
   ResidueTables* bestTables_ = nullptr;
   int bestResidueKind_ = -1;  ///< where the residue tables closed the best pattern, or -1
   std::int64_t bestResidueSum_ = 0;
-  int leafKind_;  ///< the first kind that the closing table covers, or `kinds`
-  std::int64_t bestClosing_ = 0;
+  int leafKind_;                     ///< the first kind that the closing table covers, or `kinds`
+  std::int64_t bestClosingSum_ = 0;  ///< what the closing table filled in the best pattern
   std::array<SuffixSummary, MaxPieceTypes + 1> suffix_;
   SlotCounts counters_{};
   SlotCounts best_{};
@@ -429,8 +569,8 @@ CountdownOutcome searchByCountdown(const SearchProblem& problem, std::int64_t no
 }
 
 CountdownOutcome searchByClosedCountdown(const SearchProblem& problem, std::int64_t nodeBudget,
-                                         SearchWorkspace& workspace) {
-  ClosingTable closing(problem, workspace);
+                                         SearchWorkspace& workspace, ClosingFold fold) {
+  ClosingTable closing(problem, workspace, fold);
   if (!closing.build()) {
     return searchByCountdown(problem, nodeBudget);
   }

@@ -12,7 +12,7 @@ namespace {
 // node of the countdown, a 64-bit word of the reachable sums, a byte that the passes building
 // the residue tables read and write.
 constexpr std::int64_t CountdownNodeCost = 100;
-constexpr std::int64_t ClosedNodeCost = 600;  // a node of the countdown closed by a table
+constexpr std::int64_t ClosedNodeCost = 2000;  // a node of the countdown closed by a table
 constexpr std::int64_t SumsWordCost = 5;
 constexpr std::int64_t ResidueByteCost = 1;
 // And of a byte of memory touched for the first time, which the system must clear.
@@ -23,9 +23,9 @@ constexpr std::int64_t SmallCost = 20000;
 constexpr std::int64_t PlainCountdownNodes = 1 << 16;
 // Its least budget, where other methods are cheap.
 constexpr std::int64_t ShortestCountdownNodes = 1 << 10;
-// Residue tables that cost at most this much, about 25 ms, are tried before the closed
+// Residue tables that cost at most this much, about 2 ms, are taken before the closed
 // countdown; a closed countdown is tried before larger ones.
-constexpr std::int64_t QuickTablesCost = 250'000'000;
+constexpr std::int64_t QuickTablesCost = 20'000'000;
 // A first try of the closed countdown, whose table costs a millisecond or two.
 constexpr std::int64_t ShortClosedCountdownNodes = 1 << 18;
 // The budget of each of the countdowns that help themselves to tables, about 20 ms.
@@ -62,11 +62,7 @@ void release(Buffer& buffer) {
 }
 
 // The closing table's buffers go too when a method may take all the memory allowed.
-void releaseClosingTable(SearchWorkspace& workspace) {
-  release(workspace.closingKeys);
-  release(workspace.closingSpare);
-  release(workspace.closingCounts);
-}
+void releaseClosingTable(SearchWorkspace& workspace) { workspace.closing.release(); }
 
 std::optional<SlotCounts> searchByReachableSumsAlone(const SearchProblem& problem,
                                                      SearchWorkspace& workspace) {
@@ -105,9 +101,9 @@ std::optional<SlotCounts> searchByCost(const SearchProblem& problem, SearchWorks
     return searchByReachableSumsAlone(problem, workspace);
   }
   if (residues && estimate.reach == problem.target && (!sumsAllowed || residueCost <= sumsCost)) {
-    // The tables alone give the answer, in a time that their size bounds. The countdowns may
-    // take only a quarter of that time each: they are there for the lines that end early, with
-    // a perfect fit or the bounds.
+    // The tables alone give the answer, in a time that their size bounds. The plain countdown
+    // may take a quarter of that time, the closed one half: they are there for the lines that
+    // end early, with a perfect fit or the bounds, and the closed one needs far less memory.
     CountdownOutcome outcome =
         searchByCountdown(problem, std::clamp(residueCost / CountdownNodeCost / 4,
                                               ShortestCountdownNodes, PlainCountdownNodes));
@@ -117,7 +113,7 @@ std::optional<SlotCounts> searchByCost(const SearchProblem& problem, SearchWorks
     if (residueCost > QuickTablesCost) {
       outcome =
           searchByClosedCountdown(problem,
-                                  std::clamp(residueCost / ClosedNodeCost / 4,
+                                  std::clamp(residueCost / ClosedNodeCost / 2,
                                              ShortestCountdownNodes, ShortClosedCountdownNodes),
                                   workspace);
       if (!outcome.givenUp) {
@@ -235,6 +231,11 @@ SearchResult findBestPatternBy(const CutJob& job, SearchMethod method, SearchWor
   }
   if (method == SearchMethod::ClosedCountdown) {
     return resultFor(job, problem, searchByClosedCountdown(problem, Unlimited, workspace).counts);
+  }
+  if (method == SearchMethod::ClosedCountdownBySum) {
+    return resultFor(
+        job, problem,
+        searchByClosedCountdown(problem, Unlimited, workspace, ClosingFold::Never).counts);
   }
   if (method == SearchMethod::ReachableSums) {
     return resultFor(job, problem, searchByReachableSums(problem, workspace));

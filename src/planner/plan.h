@@ -63,10 +63,8 @@ struct SearchWorkspace {
   /// The shortest sum of each residue class modulo one length, one table per kind, for each
   /// link of a chain of such tables.
   std::array<LargeBuffer, MaxPieceTypes> residues;
-  /// The patterns of the last kinds by sum (sum, then rank), and their counts by rank.
-  std::vector<std::uint64_t> closingKeys;
-  std::vector<std::uint64_t> closingSpare;
-  std::vector<std::int32_t> closingCounts;
+  /// The patterns of the last kinds by sum or by class, and room to order them.
+  LargeBuffer closing;
 };
 
 /// The bounds of the seven slots for the counts still to plan.

@@ -50,11 +50,17 @@ struct CountdownOutcome {
 /// recorded). Gives up after visiting `nodeBudget` nodes.
 CountdownOutcome searchByCountdown(const SearchProblem& problem, std::int64_t nodeBudget);
 
+/// Whether a closing table may fold out a kind whose count never binds (`WhereItPays`), or
+/// holds every pattern of its kinds by sum (`Never`).
+enum class ClosingFold { WhereItPays, Never };
+
 /// searchByCountdown with the last kinds closed by a table, built in `workspace`, of their
-/// patterns by sum (as many last kinds as have at most 2^15 patterns that fit): the walk goes
-/// through the earlier kinds only and looks up the best fill of what they leave.
+/// patterns (as many last kinds as have at most 2^17 patterns that fit, not counting those of a
+/// kind folded out): the walk goes through the earlier kinds only and looks up the best fill of
+/// what they leave.
 CountdownOutcome searchByClosedCountdown(const SearchProblem& problem, std::int64_t nodeBudget,
-                                         SearchWorkspace& workspace);
+                                         SearchWorkspace& workspace,
+                                         ClosingFold fold = ClosingFold::WhereItPays);
 
 /// The same result from the sets of sums that the kinds k.. can reach, built in `workspace`.
 std::optional<SlotCounts> searchByReachableSums(const SearchProblem& problem,
@@ -100,6 +106,7 @@ enum class SearchMethod {
   Chosen,
   Countdown,
   ClosedCountdown,
+  ClosedCountdownBySum,
   ReachableSums,
   ResidueClasses,
   ResidueClassesEveryOtherTable,

@@ -25,6 +25,7 @@ constexpr NamedMethod Methods[] = {
     {"chosen", SearchMethod::Chosen},
     {"countdown", SearchMethod::Countdown},
     {"closed countdown", SearchMethod::ClosedCountdown},
+    {"closed countdown by sum", SearchMethod::ClosedCountdownBySum},
     {"reachable sums", SearchMethod::ReachableSums},
     {"residue classes", SearchMethod::ResidueClasses},
     {"residue classes, every other table", SearchMethod::ResidueClassesEveryOtherTable},
@@ -40,7 +41,8 @@ bool buildsResidueTables(SearchMethod method) {
 }
 
 bool buildsTables(SearchMethod method) {
-  return method == SearchMethod::ClosedCountdown || buildsResidueTables(method);
+  return method == SearchMethod::ClosedCountdown || method == SearchMethod::ClosedCountdownBySum ||
+         buildsResidueTables(method);
 }
 
 // Checks every method of the fast search against the literal countdown on every line of the
@@ -176,12 +178,14 @@ void lowerCountsBy(CutJob& job, const CutPattern& pattern) {
   }
 }
 
-// Large bars, where the literal countdown cannot finish: the residue tables (with their
-// countdown, given a budget) and the chosen method agree with the reachable sums on every line.
+// Large bars, where the literal countdown cannot finish: the residue tables and the closed
+// countdown (each given a budget) and the chosen method agree with the reachable sums on every
+// line.
 TEST(PlannerDifferentialTest, ResidueClassesAgreeWithTheReachableSumsOnLargeBars) {
   std::mt19937_64 random(2000000);
   SearchWorkspace workspace;
   std::array<int, 2> linesByResidues{};  // with the tables kept by size, and every other one
+  int linesByClosedCountdown = 0;
   for (int round = 0; round < 40; ++round) {
     std::int32_t standard = pick(random, 500000, 5000000) | 1;
     std::vector<std::int32_t> lengths;
@@ -225,11 +229,19 @@ TEST(PlannerDifferentialTest, ResidueClassesAgreeWithTheReachableSumsOnLargeBars
           ++linesByResidues[keeping == TableKeeping::EveryOther];
         }
       }
+      // The countdown closed by a table, folded by a kind that never binds where one does.
+      CountdownOutcome closed = searchByClosedCountdown(problem, 1 << 16, workspace);
+      if (!closed.givenUp) {
+        ASSERT_TRUE(closed.counts.has_value());
+        ASSERT_EQ(patternFor(problem, *closed.counts), sums.pattern);
+        ++linesByClosedCountdown;
+      }
       lowerCountsBy(state, sums.pattern);
     }
   }
   EXPECT_GE(linesByResidues[0], 200);
   EXPECT_GE(linesByResidues[1], 200);
+  EXPECT_GE(linesByClosedCountdown, 200);
 }
 
 // The residue tables keep a class's shortest sum as its quotient by the modulus, in one, two or
