@@ -156,9 +156,9 @@ class ClosingTable {
   ClosingTable(const SearchProblem& problem, SearchWorkspace& workspace, ClosingFold fold)
       : problem_(problem), workspace_(workspace), foldAllowed_(fold == ClosingFold::WhereItPays) {}
 
-  /// Builds the table for the most last kinds whose patterns fit in it; false when not even the
-  /// last kind alone fits.
-  bool build() {
+  /// Builds the table for the most last kinds whose patterns fit in it; false when that is
+  /// fewer than `fewest` kinds.
+  bool build(int fewest) {
     int first = problem_.kinds;
     int fold = -1;
     std::int64_t patterns = 0;
@@ -172,7 +172,7 @@ class ClosingTable {
       fold = candidate;
       patterns = found;
     }
-    if (first == problem_.kinds) {
+    if (problem_.kinds - first < std::max(fewest, 1)) {
       return false;
     }
     first_ = first;
@@ -569,9 +569,13 @@ CountdownOutcome searchByCountdown(const SearchProblem& problem, std::int64_t no
 }
 
 CountdownOutcome searchByClosedCountdown(const SearchProblem& problem, std::int64_t nodeBudget,
-                                         SearchWorkspace& workspace, ClosingFold fold) {
+                                         SearchWorkspace& workspace, ClosingFold fold,
+                                         int fewestClosed) {
   ClosingTable closing(problem, workspace, fold);
-  if (!closing.build()) {
+  if (!closing.build(fewestClosed)) {
+    if (fewestClosed > 1) {
+      return CountdownOutcome{.givenUp = true, .counts = std::nullopt};
+    }
     return searchByCountdown(problem, nodeBudget);
   }
   return CountdownSearch(problem, nodeBudget, &closing).run();

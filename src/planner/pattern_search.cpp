@@ -111,11 +111,12 @@ std::optional<SlotCounts> searchByCost(const SearchProblem& problem, SearchWorks
       return outcome.counts;
     }
     if (residueCost > QuickTablesCost) {
+      // A table of the last kind alone would leave the walk as long as the plain countdown's.
       outcome =
           searchByClosedCountdown(problem,
                                   std::clamp(residueCost / ClosedNodeCost / 2,
                                              ShortestCountdownNodes, ShortClosedCountdownNodes),
-                                  workspace);
+                                  workspace, ClosingFold::WhereItPays, 2);
       if (!outcome.givenUp) {
         return outcome.counts;
       }
