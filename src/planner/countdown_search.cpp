@@ -156,9 +156,9 @@ class ClosingTable {
   ClosingTable(const SearchProblem& problem, SearchWorkspace& workspace, ClosingFold fold)
       : problem_(problem), workspace_(workspace), foldAllowed_(fold == ClosingFold::WhereItPays) {}
 
-  /// Builds the table for the most last kinds whose patterns fit in it; false when that is
-  /// fewer than `fewest` kinds.
-  bool build(int fewest) {
+  /// Chooses the most last kinds whose patterns fit in the table; false when not even the last
+  /// kind alone fits.
+  bool plan() {
     int first = problem_.kinds;
     int fold = -1;
     std::int64_t patterns = 0;
@@ -172,14 +172,41 @@ class ClosingTable {
       fold = candidate;
       patterns = found;
     }
-    if (problem_.kinds - first < std::max(fewest, 1)) {
+    if (first == problem_.kinds) {
       return false;
     }
     first_ = first;
     fold_ = fold;
     modulus_ = (fold < 0) ? 0 : problem_.length[static_cast<std::size_t>(fold)];
-    fill(static_cast<std::size_t>(patterns));
+    patterns_ = static_cast<std::size_t>(patterns);
     return true;
+  }
+
+  /// Lists the patterns that plan() chose, in countdown order, each with a key of its sum and
+  /// its rank, or of its class and its quotient; then orders the keys and keeps for each sum
+  /// the first rank, or for each class the shortest sum.
+  void fill() {
+    auto* storage = static_cast<std::uint64_t*>(
+        workspace_.closing.reserve(2 * patterns_ * sizeof(std::uint64_t)));
+    keys_ = storage;
+    std::size_t written = 0;
+    forEachPattern([&](const SlotCounts&, std::int64_t sum) {
+      keys_[written] = (fold_ < 0)
+                           ? keyOf(sum, static_cast<std::uint32_t>(written))
+                           : keyOf(sum % modulus_, static_cast<std::uint32_t>(sum / modulus_));
+      ++written;
+      return true;
+    });
+    sortByValue(keys_, storage + patterns_, written);
+    std::size_t kept = 0;
+    for (std::size_t at = 0; at < written; ++at) {
+      if (kept > 0 && valueOf(keys_[at]) == valueOf(keys_[kept - 1])) {
+        keys_[kept - 1] = std::min(keys_[kept - 1], keys_[at]);
+      } else {
+        keys_[kept++] = keys_[at];
+      }
+    }
+    size_ = kept;
   }
 
   int first() const { return first_; }
@@ -343,33 +370,6 @@ class ClosingTable {
     return true;
   }
 
-  // Lists the `patterns` patterns in countdown order, each with a key of its sum and its rank,
-  // or of its class and its quotient; then orders the keys and keeps for each sum the first
-  // rank, or for each class the shortest sum.
-  void fill(std::size_t patterns) {
-    auto* storage = static_cast<std::uint64_t*>(
-        workspace_.closing.reserve(2 * patterns * sizeof(std::uint64_t)));
-    keys_ = storage;
-    std::size_t written = 0;
-    forEachPattern([&](const SlotCounts&, std::int64_t sum) {
-      keys_[written] = (fold_ < 0)
-                           ? keyOf(sum, static_cast<std::uint32_t>(written))
-                           : keyOf(sum % modulus_, static_cast<std::uint32_t>(sum / modulus_));
-      ++written;
-      return true;
-    });
-    sortByValue(keys_, storage + patterns, written);
-    std::size_t kept = 0;
-    for (std::size_t at = 0; at < written; ++at) {
-      if (kept > 0 && valueOf(keys_[at]) == valueOf(keys_[kept - 1])) {
-        keys_[kept - 1] = std::min(keys_[kept - 1], keys_[at]);
-      } else {
-        keys_[kept++] = keys_[at];
-      }
-    }
-    size_ = kept;
-  }
-
   // Orders `keys` by their upper halves (values below 2^32), in three passes of 11 bits through
   // `spare`; an even number of passes would leave them there, so the last copies back.
   static void sortByValue(std::uint64_t* keys, std::uint64_t* spare, std::size_t n) {
@@ -406,9 +406,32 @@ class ClosingTable {
   int first_ = 0;
   int fold_ = -1;             ///< the kind folded out, or -1
   std::int64_t modulus_ = 0;  ///< the folded kind's length
+  std::size_t patterns_ = 0;
   std::uint64_t* keys_ = nullptr;
   std::size_t size_ = 0;
 };
+
+// How many patterns the kinds before `first` have that fit, counted up to just past `limit`:
+// about how many nodes a walk through them visits.
+std::int64_t patternsBefore(const SearchProblem& problem, int first, std::int64_t limit) {
+  std::int64_t found = 0;
+  auto countFrom = [&](auto& self, int kind, std::int64_t left) -> void {
+    std::size_t at = static_cast<std::size_t>(kind);
+    std::int64_t highest = std::min<std::int64_t>(problem.upper[at], left / problem.length[at]);
+    if (kind == first - 1) {
+      found += std::max<std::int64_t>(0, highest - problem.lower[at] + 1);
+      return;
+    }
+    for (std::int64_t c = highest; c >= problem.lower[at] && found <= limit; --c) {
+      self(self, kind + 1, left - c * problem.length[at]);
+    }
+  };
+  if (first == 0) {
+    return 1;
+  }
+  countFrom(countFrom, 0, problem.target);
+  return found;
+}
 
 // A depth-first walk through the counts in countdown order (most of slot 1 first, then of
 // slot 2, ...). It tries only counts that still fit, skips every branch that cannot beat the
@@ -570,14 +593,18 @@ CountdownOutcome searchByCountdown(const SearchProblem& problem, std::int64_t no
 
 CountdownOutcome searchByClosedCountdown(const SearchProblem& problem, std::int64_t nodeBudget,
                                          SearchWorkspace& workspace, ClosingFold fold,
-                                         int fewestClosed) {
+                                         ClosedTry when) {
   ClosingTable closing(problem, workspace, fold);
-  if (!closing.build(fewestClosed)) {
-    if (fewestClosed > 1) {
-      return CountdownOutcome{.givenUp = true, .counts = std::nullopt};
-    }
+  bool planned = closing.plan();
+  if (when == ClosedTry::WhereItLikelyEnds &&
+      (!planned || problem.kinds - closing.first() < 2 ||
+       patternsBefore(problem, closing.first(), nodeBudget) > nodeBudget)) {
+    return CountdownOutcome{.givenUp = true, .counts = std::nullopt};
+  }
+  if (!planned) {
     return searchByCountdown(problem, nodeBudget);
   }
+  closing.fill();
   return CountdownSearch(problem, nodeBudget, &closing).run();
 }
 

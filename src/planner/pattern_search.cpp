@@ -21,6 +21,8 @@ constexpr std::int64_t NewByteCost = 7;
 constexpr std::int64_t SmallCost = 20000;
 // The plain countdown's budget: most lines end long before, with a perfect fit or the bounds.
 constexpr std::int64_t PlainCountdownNodes = 1 << 16;
+// Its largest budget before residue tables that cost much.
+constexpr std::int64_t LongPlainCountdownNodes = 1 << 18;
 // Its least budget, where other methods are cheap.
 constexpr std::int64_t ShortestCountdownNodes = 1 << 10;
 // Residue tables that cost at most this much, about 2 ms, are taken before the closed
@@ -61,15 +63,15 @@ void release(Buffer& buffer) {
   Buffer().swap(buffer);
 }
 
-// The closing table's buffers go too when a method may take all the memory allowed.
-void releaseClosingTable(SearchWorkspace& workspace) { workspace.closing.release(); }
-
+// The closing table (a few MiB at most) stays beside the residue tables, so that the next
+// line's closed countdown finds its memory touched already; it goes with them before the
+// reachable sums, which may take all the memory allowed.
 std::optional<SlotCounts> searchByReachableSumsAlone(const SearchProblem& problem,
                                                      SearchWorkspace& workspace) {
   for (LargeBuffer& tables : workspace.residues) {
     tables.release();
   }
-  releaseClosingTable(workspace);
+  workspace.closing.release();
   return searchByReachableSums(problem, workspace);
 }
 
@@ -78,7 +80,6 @@ CountdownOutcome searchByResidueClassesAlone(const SearchProblem& problem, std::
   for (std::vector<std::uint64_t>& set : workspace.reachable) {
     release(set);
   }
-  releaseClosingTable(workspace);
   return searchByResidueClasses(problem, budget, workspace);
 }
 
@@ -102,21 +103,21 @@ std::optional<SlotCounts> searchByCost(const SearchProblem& problem, SearchWorks
   }
   if (residues && estimate.reach == problem.target && (!sumsAllowed || residueCost <= sumsCost)) {
     // The tables alone give the answer, in a time that their size bounds. The plain countdown
-    // may take a quarter of that time, the closed one half: they are there for the lines that
-    // end early, with a perfect fit or the bounds, and the closed one needs far less memory.
+    // may take an eighth of that time, the closed one half, where its walk is likely to end
+    // within it: they are there for the lines that end early, with a perfect fit or the
+    // bounds, and the closed one needs far less memory.
     CountdownOutcome outcome =
-        searchByCountdown(problem, std::clamp(residueCost / CountdownNodeCost / 4,
-                                              ShortestCountdownNodes, PlainCountdownNodes));
+        searchByCountdown(problem, std::clamp(residueCost / CountdownNodeCost / 8,
+                                              ShortestCountdownNodes, LongPlainCountdownNodes));
     if (!outcome.givenUp) {
       return outcome.counts;
     }
     if (residueCost > QuickTablesCost) {
-      // A table of the last kind alone would leave the walk as long as the plain countdown's.
-      outcome =
-          searchByClosedCountdown(problem,
-                                  std::clamp(residueCost / ClosedNodeCost / 2,
-                                             ShortestCountdownNodes, ShortClosedCountdownNodes),
-                                  workspace, ClosingFold::WhereItPays, 2);
+      outcome = searchByClosedCountdown(
+          problem,
+          std::clamp(residueCost / ClosedNodeCost / 2, ShortestCountdownNodes,
+                     ShortClosedCountdownNodes),
+          workspace, ClosingFold::WhereItPays, ClosedTry::WhereItLikelyEnds);
       if (!outcome.givenUp) {
         return outcome.counts;
       }

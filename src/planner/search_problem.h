@@ -57,12 +57,14 @@ enum class ClosingFold { WhereItPays, Never };
 /// searchByCountdown with the last kinds closed by a table, built in `workspace`, of their
 /// patterns (as many last kinds as have at most 2^17 patterns that fit, not counting those of a
 /// kind folded out): the walk goes through the earlier kinds only and looks up the best fill of
-/// what they leave. Where not even the last kind fits in the table, the plain countdown; where
-/// the table would close fewer than `fewestClosed` kinds, it gives up at once.
+/// what they leave. Where not even the last kind fits in the table, the plain countdown.
+/// `WhereItLikelyEnds` gives up at once instead where the table would close the last kind
+/// alone, or where the earlier kinds have more patterns that fit than the budget has nodes.
+enum class ClosedTry { Always, WhereItLikelyEnds };
 CountdownOutcome searchByClosedCountdown(const SearchProblem& problem, std::int64_t nodeBudget,
                                          SearchWorkspace& workspace,
                                          ClosingFold fold = ClosingFold::WhereItPays,
-                                         int fewestClosed = 1);
+                                         ClosedTry when = ClosedTry::Always);
 
 /// The same result from the sets of sums that the kinds k.. can reach, built in `workspace`.
 std::optional<SlotCounts> searchByReachableSums(const SearchProblem& problem,
