@@ -609,8 +609,9 @@ CountdownOutcome searchByClosedCountdown(const SearchProblem& problem, std::int6
 }
 
 CountdownOutcome searchByResidueClasses(const SearchProblem& problem, std::int64_t nodeBudget,
-                                        SearchWorkspace& workspace, TableKeeping keeping) {
-  ResidueChain residues(problem, workspace, keeping);
+                                        SearchWorkspace& workspace, TableKeeping keeping,
+                                        ModulusChoice choice) {
+  ResidueChain residues(problem, workspace, keeping, choice);
   if (residues.empty()) {
     return searchByCountdown(problem, nodeBudget);
   }

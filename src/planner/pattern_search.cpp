@@ -76,11 +76,12 @@ std::optional<SlotCounts> searchByReachableSumsAlone(const SearchProblem& proble
 }
 
 CountdownOutcome searchByResidueClassesAlone(const SearchProblem& problem, std::int64_t budget,
-                                             SearchWorkspace& workspace) {
+                                             SearchWorkspace& workspace,
+                                             ModulusChoice choice = ModulusChoice::FurthestReach) {
   for (std::vector<std::uint64_t>& set : workspace.reachable) {
     release(set);
   }
-  return searchByResidueClasses(problem, budget, workspace);
+  return searchByResidueClasses(problem, budget, workspace, TableKeeping::BySize, choice);
 }
 
 // The method chosen by cost, cheapest first: the reachable sums straight away when they are
@@ -120,6 +121,19 @@ std::optional<SlotCounts> searchByCost(const SearchProblem& problem, SearchWorks
           workspace, ClosingFold::WhereItPays, ClosedTry::WhereItLikelyEnds);
       if (!outcome.givenUp) {
         return outcome.counts;
+      }
+      // Cheap tables of a shorter modulus close only the branches within its pieces' reach,
+      // but often all that matter.
+      int cheap = residueModulusKind(problem, 0, ModulusChoice::CheapTables);
+      if (cheap >= 0 && cheap != residueModulusKind(problem, 0)) {
+        outcome = searchByResidueClassesAlone(
+            problem,
+            std::clamp(residueCost / ClosedNodeCost / 2, ShortestCountdownNodes,
+                       ShortClosedCountdownNodes),
+            workspace, ModulusChoice::CheapTables);
+        if (!outcome.givenUp) {
+          return outcome.counts;
+        }
       }
     }
     return searchByResidueClassesAlone(problem, Unlimited, workspace).counts;

@@ -16,6 +16,8 @@ namespace {
 // All the tables of a chain together may take this much memory: a whole plan stays well within
 // 32 MiB.
 constexpr std::int64_t MaxTableBytes = 20 << 20;
+// Cheap tables, a millisecond or so to build, take at most this much.
+constexpr std::int64_t CheapTableBytes = 1 << 20;
 // Tables of at most this many bytes in all are all kept: touching memory for the first time
 // costs more than the passes over it, so larger ones keep only every other table.
 constexpr std::int64_t SmallTableBytes = 4 << 20;
@@ -465,7 +467,7 @@ void ResidueTables::readCounts(int kind, std::int64_t sum, SlotCounts& counts) {
   }
 }
 
-int residueModulusKind(const SearchProblem& problem, int first) {
+int residueModulusKind(const SearchProblem& problem, int first, ModulusChoice choice) {
   if (!problem.feasible) {
     return -1;
   }
@@ -474,9 +476,10 @@ int residueModulusKind(const SearchProblem& problem, int first) {
   int chosen = -1;
   std::int64_t chosenReach = -1;
   std::int64_t chosenBytes = 0;
+  std::int64_t mostBytes = (choice == ModulusChoice::CheapTables) ? CheapTableBytes : MaxTableBytes;
   for (int k = first; k < problem.kinds; ++k) {
     std::int64_t bytes = tableBytes(problem, first, k);
-    if (bytes > MaxTableBytes) {
+    if (bytes > mostBytes) {
       continue;
     }
     std::int64_t reach = std::min(problem.target, reachOf(problem, k));
@@ -513,10 +516,10 @@ ResidueEstimate estimateResidueClasses(const SearchProblem& problem) {
 }
 
 ResidueChain::ResidueChain(const SearchProblem& problem, SearchWorkspace& workspace,
-                           TableKeeping keeping) {
+                           TableKeeping keeping, ModulusChoice choice) {
   std::int64_t bytes = 0;
   for (int first = 0; first < problem.kinds;) {
-    int modulusKind = residueModulusKind(problem, first);
+    int modulusKind = residueModulusKind(problem, first, choice);
     if (modulusKind < 0) {
       break;
     }

@@ -88,7 +88,8 @@ class ResidueTables {
 /// that branches deep in the search are closed by tables too.
 class ResidueChain {
  public:
-  ResidueChain(const SearchProblem& problem, SearchWorkspace& workspace, TableKeeping keeping);
+  ResidueChain(const SearchProblem& problem, SearchWorkspace& workspace, TableKeeping keeping,
+               ModulusChoice choice);
 
   bool empty() const { return links_ == 0; }
 

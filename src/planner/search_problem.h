@@ -76,10 +76,14 @@ std::int64_t reachableSumsCost(const SearchProblem& problem);
 /// The bytes its sets take.
 std::int64_t reachableSumsBytes(const SearchProblem& problem);
 
+/// Which kinds may serve as modulus for residue tables: any whose tables are not too large
+/// (`FurthestReach`), or only those whose tables take little memory (`CheapTables`).
+enum class ModulusChoice { FurthestReach, CheapTables };
+
 /// The kind whose length serves as modulus for the residue tables of the kinds from `first` on:
-/// of those whose length is not too large for the tables, the one whose pieces reach the
-/// longest sum; -1 when none.
-int residueModulusKind(const SearchProblem& problem, int first = 0);
+/// of those that `choice` allows, the one whose pieces reach the longest sum; -1 when none.
+int residueModulusKind(const SearchProblem& problem, int first = 0,
+                       ModulusChoice choice = ModulusChoice::FurthestReach);
 
 /// What the first tables of searchByResidueClasses would take, where some kind can serve as
 /// their modulus (`applies`).
@@ -103,7 +107,8 @@ enum class TableKeeping { BySize, EveryOther };
 /// never binds, the first branch is closed, and the search is the tables alone.
 CountdownOutcome searchByResidueClasses(const SearchProblem& problem, std::int64_t nodeBudget,
                                         SearchWorkspace& workspace,
-                                        TableKeeping keeping = TableKeeping::BySize);
+                                        TableKeeping keeping = TableKeeping::BySize,
+                                        ModulusChoice choice = ModulusChoice::FurthestReach);
 
 /// Ways to prove the best pattern; `Chosen` picks one per line by its cost.
 enum class SearchMethod {

@@ -186,11 +186,23 @@ TEST(PlannerDifferentialTest, ResidueClassesAgreeWithTheReachableSumsOnLargeBars
   SearchWorkspace workspace;
   std::array<int, 2> linesByResidues{};  // with the tables kept by size, and every other one
   int linesByClosedCountdown = 0;
-  for (int round = 0; round < 40; ++round) {
+  int linesByCheapTables = 0;  // where they take another modulus
+  for (int round = 0; round < 48; ++round) {
     std::int32_t standard = pick(random, 500000, 5000000) | 1;
     std::vector<std::int32_t> lengths;
     std::vector<std::int32_t> counts;
-    if (round % 3 == 2) {
+    if (round >= 40) {
+      // Two long lengths, the second never binding, and short ones whose counts all bind: the
+      // long one's tables are large, those of the longest short one cheap and of long reach.
+      lengths = {pick(random, standard / 20, standard / 8),
+                 pick(random, standard / 16, standard / 10)};
+      counts = {pick(random, 1, 20), MaxPieceCount};
+      for (int k = 2; k < MaxPieceTypes; ++k) {
+        std::int32_t length = pick(random, 1, 2000 >> (2 * (k - 2)));
+        lengths.push_back(std::max(1, length));
+        counts.push_back(pick(random, 1, std::max(1, standard / 2 / lengths.back())));
+      }
+    } else if (round % 3 == 2) {
       // Every count too small to fill a bar alone, and all lengths but one few-piece one
       // multiples of a divisor that the bar lacks: the tables' reach falls short of the bar,
       // and only their bound on the longer branches keeps the search short.
@@ -229,6 +241,17 @@ TEST(PlannerDifferentialTest, ResidueClassesAgreeWithTheReachableSumsOnLargeBars
           ++linesByResidues[keeping == TableKeeping::EveryOther];
         }
       }
+      // Tables of the modulus with the longest reach among those whose tables are cheap.
+      CountdownOutcome cheap = searchByResidueClasses(
+          problem, 1 << 20, workspace, TableKeeping::BySize, ModulusChoice::CheapTables);
+      if (!cheap.givenUp) {
+        ASSERT_TRUE(cheap.counts.has_value());
+        ASSERT_EQ(patternFor(problem, *cheap.counts), sums.pattern);
+        linesByCheapTables += (residueModulusKind(problem, 0, ModulusChoice::CheapTables) !=
+                               residueModulusKind(problem))
+                                  ? 1
+                                  : 0;
+      }
       // The countdown closed by a table, folded by a kind that never binds where one does.
       CountdownOutcome closed = searchByClosedCountdown(problem, 1 << 16, workspace);
       if (!closed.givenUp) {
@@ -242,6 +265,7 @@ TEST(PlannerDifferentialTest, ResidueClassesAgreeWithTheReachableSumsOnLargeBars
   EXPECT_GE(linesByResidues[0], 200);
   EXPECT_GE(linesByResidues[1], 200);
   EXPECT_GE(linesByClosedCountdown, 200);
+  EXPECT_GE(linesByCheapTables, 25);
 }
 
 // The residue tables keep a class's shortest sum as its quotient by the modulus, in one, two or
