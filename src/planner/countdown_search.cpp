@@ -164,7 +164,7 @@ class ClosingTable {
     std::int64_t patterns = 0;
     while (first > 0) {
       int candidate = foldAllowed_ ? foldFrom(first - 1, fold) : -1;
-      std::int64_t found = count(first - 1, candidate);
+      std::int64_t found = countAtMost(first - 1, candidate);
       if (found > MaxClosingPatterns) {
         break;
       }
@@ -190,7 +190,7 @@ class ClosingTable {
         workspace_.closing.reserve(2 * patterns_ * sizeof(std::uint64_t)));
     keys_ = storage;
     std::size_t written = 0;
-    forEachPattern([&](const SlotCounts&, std::int64_t sum) {
+    forEachPattern(problem_.target, [&](const SlotCounts&, std::int64_t sum) {
       keys_[written] = (fold_ < 0)
                            ? keyOf(sum, static_cast<std::uint32_t>(written))
                            : keyOf(sum % modulus_, static_cast<std::uint32_t>(sum / modulus_));
@@ -260,7 +260,7 @@ class ClosingTable {
     auto kinds = static_cast<std::ptrdiff_t>(problem_.kinds - first_);
     if (fold_ < 0) {
       // The first pattern of the sum in countdown order.
-      forEachPattern([&](const SlotCounts& pattern, std::int64_t patternSum) {
+      forEachPattern(sum, [&](const SlotCounts& pattern, std::int64_t patternSum) {
         if (patternSum != sum) {
           return true;
         }
@@ -275,7 +275,7 @@ class ClosingTable {
     // it there can be greater.
     SlotCounts best{};
     bool found = false;
-    forEachPattern([&](const SlotCounts& pattern, std::int64_t patternSum) {
+    forEachPattern(sum, [&](const SlotCounts& pattern, std::int64_t patternSum) {
       if (found &&
           !std::equal(pattern.begin() + first_, pattern.begin() + fold_, best.begin() + first_)) {
         return false;
@@ -316,8 +316,18 @@ class ClosingTable {
   }
 
   // How many patterns the kinds from `first` on have that fit, with the kind `fold` (if any) at
-  // its lower bound, counted up to just past the table's size.
-  std::int64_t count(int first, int fold) const {
+  // its lower bound, counted up to just past the table's size; or, where the counts that each
+  // kind can take multiply to no more than the table holds, that product, which is at least as
+  // many and needs no walk.
+  std::int64_t countAtMost(int first, int fold) const {
+    std::int64_t product = 1;
+    for (int k = first; k < problem_.kinds && product <= MaxClosingPatterns; ++k) {
+      product *= std::max<std::int64_t>(
+          1, highestOf(k, fold, problem_.target) - problem_.lower[static_cast<std::size_t>(k)] + 1);
+    }
+    if (product <= MaxClosingPatterns) {
+      return product;
+    }
     std::int64_t found = 0;
     countFrom(first, fold, problem_.target, found);
     return found;
@@ -346,12 +356,12 @@ class ClosingTable {
     }
   }
 
-  // Calls `use(counts, sum)` for each pattern of the table's kinds in countdown order, the
-  // folded kind at its lower bound, until it returns false.
+  // Calls `use(counts, sum)` for each pattern of the table's kinds whose sum is at most `most`,
+  // in countdown order, the folded kind at its lower bound, until it returns false.
   template <typename Use>
-  void forEachPattern(Use&& use) const {
+  void forEachPattern(std::int64_t most, Use&& use) const {
     SlotCounts counts{};
-    walkFrom(first_, problem_.target, 0, counts, use);
+    walkFrom(first_, most, 0, counts, use);
   }
 
   template <typename Use>

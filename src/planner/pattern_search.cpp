@@ -142,6 +142,14 @@ std::optional<SlotCounts> searchByCost(const SearchProblem& problem, SearchWorks
   if (!outcome.givenUp) {
     return outcome.counts;
   }
+  int cheap = residueModulusKind(problem, 0, ModulusChoice::CheapTables);
+  if (cheap >= 0 && cheap != residueModulusKind(problem, 0)) {
+    outcome = searchByResidueClassesAlone(problem, ShortClosedCountdownNodes, workspace,
+                                          ModulusChoice::CheapTables);
+    if (!outcome.givenUp) {
+      return outcome.counts;
+    }
+  }
   if (residues && residueCost <= TableCountdownNodes * CountdownNodeCost) {
     // Tables that close the deeper branches, and bound the others.
     outcome = searchByResidueClassesAlone(problem, TableCountdownNodes, workspace);
