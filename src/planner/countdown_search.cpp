@@ -421,6 +421,11 @@ class ClosingTable {
   std::size_t size_ = 0;
 };
 
+// A walk through the kinds before a closing table visits only some of their patterns: the
+// bounds cut most branches. It is likely to end within its budget while they have at most this
+// many patterns per node of the budget.
+constexpr std::int64_t WalkPatternsPerNode = 4;
+
 // How many patterns the kinds before `first` have that fit, counted up to just past `limit`:
 // about how many nodes a walk through them visits.
 std::int64_t patternsBefore(const SearchProblem& problem, int first, std::int64_t limit) {
@@ -608,7 +613,8 @@ CountdownOutcome searchByClosedCountdown(const SearchProblem& problem, std::int6
   bool planned = closing.plan();
   if (when == ClosedTry::WhereItLikelyEnds &&
       (!planned || problem.kinds - closing.first() < 2 ||
-       patternsBefore(problem, closing.first(), nodeBudget) > nodeBudget)) {
+       patternsBefore(problem, closing.first(), WalkPatternsPerNode * nodeBudget) >
+           WalkPatternsPerNode * nodeBudget)) {
     return CountdownOutcome{.givenUp = true, .counts = std::nullopt};
   }
   if (!planned) {
