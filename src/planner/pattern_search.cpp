@@ -22,7 +22,7 @@ constexpr std::int64_t SmallCost = 20000;
 // The plain countdown's budget: most lines end long before, with a perfect fit or the bounds.
 constexpr std::int64_t PlainCountdownNodes = 1 << 16;
 // Its largest budget before residue tables that cost much.
-constexpr std::int64_t LongPlainCountdownNodes = 1 << 18;
+constexpr std::int64_t LongPlainCountdownNodes = 1 << 17;
 // Its least budget, where other methods are cheap.
 constexpr std::int64_t ShortestCountdownNodes = 1 << 10;
 // Residue tables that cost at most this much, about 2 ms, are taken before the closed
@@ -104,11 +104,11 @@ std::optional<SlotCounts> searchByCost(const SearchProblem& problem, SearchWorks
   }
   if (residues && estimate.reach == problem.target && (!sumsAllowed || residueCost <= sumsCost)) {
     // The tables alone give the answer, in a time that their size bounds. The plain countdown
-    // may take an eighth of that time, the closed one half, where its walk is likely to end
+    // may take a quarter of that time, the closed one half, where its walk is likely to end
     // within it: they are there for the lines that end early, with a perfect fit or the
     // bounds, and the closed one needs far less memory.
     CountdownOutcome outcome =
-        searchByCountdown(problem, std::clamp(residueCost / CountdownNodeCost / 8,
+        searchByCountdown(problem, std::clamp(residueCost / CountdownNodeCost / 4,
                                               ShortestCountdownNodes, LongPlainCountdownNodes));
     if (!outcome.givenUp) {
       return outcome.counts;
