@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <bit>
 #include <numeric>
 #include <vector>
 
@@ -207,6 +208,7 @@ class ClosingTable {
       }
     }
     size_ = kept;
+    index(reinterpret_cast<std::uint32_t*>(storage + patterns_));
   }
 
   int first() const { return first_; }
@@ -218,7 +220,7 @@ class ClosingTable {
     const std::uint64_t* begin = keys_;
     const std::uint64_t* end = keys_ + size_;
     if (fold_ < 0) {
-      const std::uint64_t* after = std::upper_bound(begin, end, keyOf(room, ~std::uint32_t{0}));
+      const std::uint64_t* after = firstAbove(room);
       return (after == begin) ? -1 : valueOf(*(after - 1));
     }
     // The classes in the order of their largest sums of at most `room`, longest first: from the
@@ -227,7 +229,7 @@ class ClosingTable {
     std::int64_t gaps = std::min(below, room + 1);
     std::int64_t quotient = room / modulus_;
     std::int64_t own = room % modulus_;
-    const std::uint64_t* after = std::upper_bound(begin, end, keyOf(own, ~std::uint32_t{0}));
+    const std::uint64_t* after = firstAbove(own);
     for (const std::uint64_t* at = after; at != begin;) {
       std::uint64_t key = *--at;
       ++looked;
@@ -297,6 +299,38 @@ class ClosingTable {
   }
 
  private:
+  // Indexes the ordered keys by the high bits of their values, about four keys to an index
+  // entry, in `directory` (room for twice as many entries as there are patterns): a look-up
+  // then searches only the keys of one entry.
+  void index(std::uint32_t* directory) {
+    directory_ = directory;
+    shift_ = 0;
+    buckets_ = 0;
+    if (size_ == 0) {
+      return;
+    }
+    int bits = std::bit_width(static_cast<std::uint64_t>(valueOf(keys_[size_ - 1])));
+    int bucketBits = std::bit_width(std::max<std::size_t>(size_ / 4, 1)) - 1;
+    shift_ = std::max(0, bits - bucketBits);
+    buckets_ = static_cast<std::size_t>(valueOf(keys_[size_ - 1]) >> shift_) + 1;
+    std::size_t at = 0;
+    for (std::size_t bucket = 0; bucket <= buckets_; ++bucket) {
+      while (at < size_ && static_cast<std::size_t>(valueOf(keys_[at]) >> shift_) < bucket) {
+        ++at;
+      }
+      directory_[bucket] = static_cast<std::uint32_t>(at);
+    }
+  }
+
+  // The first key whose value is above `value`.
+  const std::uint64_t* firstAbove(std::int64_t value) const {
+    std::size_t bucket =
+        std::min(static_cast<std::size_t>(static_cast<std::uint64_t>(value) >> shift_), buckets_);
+    const std::uint64_t* from = keys_ + (size_ == 0 ? 0 : directory_[bucket]);
+    const std::uint64_t* to = keys_ + (size_ == 0 ? 0 : directory_[std::min(bucket + 1, buckets_)]);
+    return std::upper_bound(from, to, keyOf(value, ~std::uint32_t{0}));
+  }
+
   static std::uint64_t keyOf(std::int64_t value, std::uint32_t least) {
     return (static_cast<std::uint64_t>(value) << 32) | least;
   }
@@ -346,7 +380,10 @@ class ClosingTable {
 
   void countFrom(int kind, int fold, std::int64_t left, std::int64_t& found) const {
     std::size_t at = static_cast<std::size_t>(kind);
-    if (kind == problem_.kinds - 1) {
+    // A folded last kind without a lower bound adds one pattern to each, of none of its pieces.
+    bool foldedLast =
+        fold == problem_.kinds - 1 && problem_.lower[static_cast<std::size_t>(fold)] == 0;
+    if (kind == problem_.kinds - 1 || (foldedLast && kind == problem_.kinds - 2)) {
       found += std::max<std::int64_t>(0, highestOf(kind, fold, left) - problem_.lower[at] + 1);
       return;
     }
@@ -419,6 +456,9 @@ class ClosingTable {
   std::size_t patterns_ = 0;
   std::uint64_t* keys_ = nullptr;
   std::size_t size_ = 0;
+  std::uint32_t* directory_ = nullptr;  ///< the first key of each run of high bits
+  int shift_ = 0;                       ///< the bits below those that index the directory
+  std::size_t buckets_ = 0;
 };
 
 // A walk through the kinds before a closing table visits only some of their patterns: the
