@@ -12,7 +12,7 @@ namespace {
 // node of the countdown, a 64-bit word of the reachable sums, a byte that the passes building
 // the residue tables read and write.
 constexpr std::int64_t CountdownNodeCost = 100;
-constexpr std::int64_t ClosedNodeCost = 2000;  // a node of the countdown closed by a table
+constexpr std::int64_t ClosedNodeCost = 300;  // a node of the countdown closed by a table
 constexpr std::int64_t SumsWordCost = 5;
 constexpr std::int64_t ResidueByteCost = 1;
 // And of a byte of memory touched for the first time, which the system must clear.
