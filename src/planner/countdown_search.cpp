@@ -461,10 +461,9 @@ class ClosingTable {
   std::size_t buckets_ = 0;
 };
 
-// A walk through the kinds before a closing table visits only some of their patterns: the
-// bounds cut most branches. It is likely to end within its budget while they have at most this
-// many patterns per node of the budget.
-constexpr std::int64_t WalkPatternsPerNode = 4;
+// A walk through the kinds before a closing table counts at most about two nodes for each of
+// their patterns: one where it ends and one for each count on the way there.
+constexpr std::int64_t NodesPerWalkPattern = 2;
 
 // How many patterns the kinds before `first` have that fit, counted up to just past `limit`:
 // about how many nodes a walk through them visits.
@@ -653,8 +652,8 @@ CountdownOutcome searchByClosedCountdown(const SearchProblem& problem, std::int6
   bool planned = closing.plan();
   if (when == ClosedTry::WhereItLikelyEnds &&
       (!planned || problem.kinds - closing.first() < 2 ||
-       patternsBefore(problem, closing.first(), WalkPatternsPerNode * nodeBudget) >
-           WalkPatternsPerNode * nodeBudget)) {
+       patternsBefore(problem, closing.first(), nodeBudget / NodesPerWalkPattern) >
+           nodeBudget / NodesPerWalkPattern)) {
     return CountdownOutcome{.givenUp = true, .counts = std::nullopt};
   }
   if (!planned) {

@@ -12,7 +12,7 @@ namespace {
 // node of the countdown, a 64-bit word of the reachable sums, a byte that the passes building
 // the residue tables read and write.
 constexpr std::int64_t CountdownNodeCost = 100;
-constexpr std::int64_t ClosedNodeCost = 300;  // a node of the countdown closed by a table
+constexpr std::int64_t ClosedNodeCost = 400;  // a node of the countdown closed by a table
 constexpr std::int64_t SumsWordCost = 5;
 constexpr std::int64_t ResidueByteCost = 1;
 // And of a byte of memory touched for the first time, which the system must clear.
@@ -104,9 +104,10 @@ std::optional<SlotCounts> searchByCost(const SearchProblem& problem, SearchWorks
   }
   if (residues && estimate.reach == problem.target && (!sumsAllowed || residueCost <= sumsCost)) {
     // The tables alone give the answer, in a time that their size bounds. The plain countdown
-    // may take a quarter of that time, the closed one half, where its walk is likely to end
-    // within it: they are there for the lines that end early, with a perfect fit or the
-    // bounds, and the closed one needs far less memory.
+    // may take a quarter of that time; the closed one, which needs far less memory, is tried
+    // only where its whole walk through the earlier kinds costs less than the tables; the
+    // cheap tables may take half. They are there for the lines that end early, with a perfect
+    // fit or the bounds.
     CountdownOutcome outcome =
         searchByCountdown(problem, std::clamp(residueCost / CountdownNodeCost / 4,
                                               ShortestCountdownNodes, LongPlainCountdownNodes));
@@ -116,7 +117,7 @@ std::optional<SlotCounts> searchByCost(const SearchProblem& problem, SearchWorks
     if (residueCost > QuickTablesCost) {
       outcome = searchByClosedCountdown(
           problem,
-          std::clamp(residueCost / ClosedNodeCost / 2, ShortestCountdownNodes,
+          std::clamp(residueCost / ClosedNodeCost, ShortestCountdownNodes,
                      ShortClosedCountdownNodes),
           workspace, ClosingFold::WhereItPays, ClosedTry::WhereItLikelyEnds);
       if (!outcome.givenUp) {

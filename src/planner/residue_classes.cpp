@@ -472,21 +472,30 @@ int residueModulusKind(const SearchProblem& problem, int first, ModulusChoice ch
     return -1;
   }
   // The kind whose pieces reach furthest, so that the tables serve the most branches; of
-  // those, the one with the smallest tables: a longer length may need entries of fewer bytes.
+  // those, the one whose entries take the fewest bytes (a longer length may need fewer), then
+  // the shortest, for the smallest tables. (The kinds after the modulus kind may need further
+  // tables of their own: a later modulus kind leaves fewer.)
   int chosen = -1;
   std::int64_t chosenReach = -1;
-  std::int64_t chosenBytes = 0;
+  int chosenWidth = 0;
   std::int64_t mostBytes = (choice == ModulusChoice::CheapTables) ? CheapTableBytes : MaxTableBytes;
   for (int k = first; k < problem.kinds; ++k) {
     std::int64_t bytes = tableBytes(problem, first, k);
     if (bytes > mostBytes) {
       continue;
     }
+    std::int64_t length = problem.length[static_cast<std::size_t>(k)];
     std::int64_t reach = std::min(problem.target, reachOf(problem, k));
-    if (reach > chosenReach || (reach == chosenReach && bytes < chosenBytes)) {
+    int width = entryBytes(problem, length);
+    bool better =
+        reach > chosenReach ||
+        (reach == chosenReach &&
+         (width < chosenWidth ||
+          (width == chosenWidth && length < problem.length[static_cast<std::size_t>(chosen)])));
+    if (better) {
       chosen = k;
       chosenReach = reach;
-      chosenBytes = bytes;
+      chosenWidth = width;
     }
   }
   return chosen;

@@ -59,8 +59,8 @@ enum class ClosingFold { WhereItPays, Never };
 /// kind folded out): the walk goes through the earlier kinds only and looks up the best fill of
 /// what they leave. Where not even the last kind fits in the table, the plain countdown.
 /// `WhereItLikelyEnds` gives up at once instead where the table would close the last kind
-/// alone, or where the earlier kinds have many more patterns that fit than the budget has
-/// nodes.
+/// alone, or where the budget may not cover the walk through all the patterns of the earlier
+/// kinds that fit.
 enum class ClosedTry { Always, WhereItLikelyEnds };
 CountdownOutcome searchByClosedCountdown(const SearchProblem& problem, std::int64_t nodeBudget,
                                          SearchWorkspace& workspace,
