@@ -554,13 +554,14 @@ class CountdownSearch {
     const SuffixSummary& later = suffix_[at + 1];
     // Where this kind's length is a multiple of the later kinds' divisor, every count leaves
     // the same remainder by it, which the later kinds can never fill.
-    bool sameRemainder = later.divisor > 0 && length % later.divisor == 0;
+    bool sameRemainder = later.divisor > 1 && length % later.divisor == 0;
+    std::int64_t remainder = sameRemainder ? left % later.divisor : 0;
     for (std::int64_t count = highest; count >= lowest; --count) {
       std::int64_t rest = left - count * length;
       if (rest - later.most >= bestLeft_) {
         return;  // even full later slots cannot beat the best; fewer of this slot do worse
       }
-      if (sameRemainder && rest % later.divisor >= bestLeft_) {
+      if (sameRemainder && remainder >= bestLeft_) {
         return;  // nor can any other count of this slot
       }
       if (later.pieces > 0 && leastLeft(later, rest) >= bestLeft_) {
