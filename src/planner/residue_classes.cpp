@@ -541,6 +541,9 @@ ResidueChain::ResidueChain(const SearchProblem& problem, SearchWorkspace& worksp
     for (int k = first; k <= modulusKind; ++k) {
       linkOfKind_[static_cast<std::size_t>(k)] = static_cast<int>(link);
     }
+    if (first == 0 && tables_[link]->reach() >= problem.target) {
+      break;  // they close the first branch, the whole search: no later link is ever asked
+    }
     first = modulusKind + 1;
   }
 }

@@ -85,7 +85,8 @@ class ResidueTables {
 
 /// Residue tables for one kind after another: the first for the kinds from 0 on up to its
 /// modulus kind, the next for the kinds after that one, and so on while the memory allows, so
-/// that branches deep in the search are closed by tables too.
+/// that branches deep in the search are closed by tables too. Where the first tables reach the
+/// whole bar they close the search at once, and are the only ones.
 class ResidueChain {
  public:
   ResidueChain(const SearchProblem& problem, SearchWorkspace& workspace, TableKeeping keeping,
