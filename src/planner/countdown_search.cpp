@@ -144,6 +144,43 @@ bool neverBinds(const SearchProblem& problem, int kind) {
   return (std::int64_t{problem.upper[at]} + 1) * problem.length[at] > problem.target;
 }
 
+// The counts of `kind` to try with `left` units of room, most first down to its lower bound:
+// only that bound where the kind is `fold`, folded out of a closing table (none where it does
+// not fit).
+std::int64_t highestCount(const SearchProblem& problem, int kind, int fold, std::int64_t left) {
+  std::size_t at = static_cast<std::size_t>(kind);
+  std::int64_t length = problem.length[at];
+  if (kind == fold) {
+    std::int64_t lowest = problem.lower[at];
+    return (lowest * length <= left) ? lowest : lowest - 1;
+  }
+  return std::min<std::int64_t>(problem.upper[at], left / length);
+}
+
+// Adds to `found` how many patterns the kinds from `kind` up to `end` have within `left`, the
+// kind `fold` (if any) at its lower bound, and stops once past `limit`.
+void countPatterns(const SearchProblem& problem, int kind, int end, int fold, std::int64_t left,
+                   std::int64_t limit, std::int64_t& found) {
+  if (kind == end) {
+    ++found;  // the empty pattern
+    return;
+  }
+  std::size_t at = static_cast<std::size_t>(kind);
+  // The counts of the last kind add a pattern each, as do those of the kind before a folded
+  // last kind without a lower bound (it adds none of its pieces).
+  bool foldedLast =
+      fold >= 0 && fold == end - 1 && problem.lower[static_cast<std::size_t>(fold)] == 0;
+  if (kind == end - 1 || (foldedLast && kind == end - 2)) {
+    found +=
+        std::max<std::int64_t>(0, highestCount(problem, kind, fold, left) - problem.lower[at] + 1);
+    return;
+  }
+  for (std::int64_t c = highestCount(problem, kind, fold, left);
+       c >= problem.lower[at] && found <= limit; --c) {
+    countPatterns(problem, kind + 1, end, fold, left - c * problem.length[at], limit, found);
+  }
+}
+
 // Every pattern of the kinds from `first` on that fits the target, so that the countdown looks
 // up the best way to fill what the earlier kinds leave instead of walking through the last
 // kinds. By sum: each sum with the rank of its first pattern in countdown order, the
@@ -356,41 +393,16 @@ class ClosingTable {
   std::int64_t countAtMost(int first, int fold) const {
     std::int64_t product = 1;
     for (int k = first; k < problem_.kinds && product <= MaxClosingPatterns; ++k) {
-      product *= std::max<std::int64_t>(
-          1, highestOf(k, fold, problem_.target) - problem_.lower[static_cast<std::size_t>(k)] + 1);
+      product *= std::max<std::int64_t>(1, highestCount(problem_, k, fold, problem_.target) -
+                                               problem_.lower[static_cast<std::size_t>(k)] + 1);
     }
     if (product <= MaxClosingPatterns) {
       return product;
     }
     std::int64_t found = 0;
-    countFrom(first, fold, problem_.target, found);
+    countPatterns(problem_, first, problem_.kinds, fold, problem_.target, MaxClosingPatterns,
+                  found);
     return found;
-  }
-
-  // The counts of `kind` to try, most first: only its lower bound where it is folded.
-  std::int64_t highestOf(int kind, int fold, std::int64_t left) const {
-    std::size_t at = static_cast<std::size_t>(kind);
-    std::int64_t length = problem_.length[at];
-    if (kind == fold) {
-      std::int64_t lowest = problem_.lower[at];
-      return (lowest * length <= left) ? lowest : lowest - 1;  // none when it does not fit
-    }
-    return std::min<std::int64_t>(problem_.upper[at], left / length);
-  }
-
-  void countFrom(int kind, int fold, std::int64_t left, std::int64_t& found) const {
-    std::size_t at = static_cast<std::size_t>(kind);
-    // A folded last kind without a lower bound adds one pattern to each, of none of its pieces.
-    bool foldedLast =
-        fold == problem_.kinds - 1 && problem_.lower[static_cast<std::size_t>(fold)] == 0;
-    if (kind == problem_.kinds - 1 || (foldedLast && kind == problem_.kinds - 2)) {
-      found += std::max<std::int64_t>(0, highestOf(kind, fold, left) - problem_.lower[at] + 1);
-      return;
-    }
-    for (std::int64_t c = highestOf(kind, fold, left);
-         c >= problem_.lower[at] && found <= MaxClosingPatterns; --c) {
-      countFrom(kind + 1, fold, left - c * problem_.length[at], found);
-    }
   }
 
   // Calls `use(counts, sum)` for each pattern of the table's kinds whose sum is at most `most`,
@@ -408,7 +420,7 @@ class ClosingTable {
     }
     std::size_t at = static_cast<std::size_t>(kind);
     std::int64_t length = problem_.length[at];
-    for (std::int64_t c = highestOf(kind, fold_, left); c >= problem_.lower[at]; --c) {
+    for (std::int64_t c = highestCount(problem_, kind, fold_, left); c >= problem_.lower[at]; --c) {
       counts[at] = static_cast<std::int32_t>(c);
       if (!walkFrom(kind + 1, left - c * length, sum + c * length, counts, use)) {
         return false;
@@ -469,21 +481,7 @@ constexpr std::int64_t NodesPerWalkPattern = 2;
 // about how many nodes a walk through them visits.
 std::int64_t patternsBefore(const SearchProblem& problem, int first, std::int64_t limit) {
   std::int64_t found = 0;
-  auto countFrom = [&](auto& self, int kind, std::int64_t left) -> void {
-    std::size_t at = static_cast<std::size_t>(kind);
-    std::int64_t highest = std::min<std::int64_t>(problem.upper[at], left / problem.length[at]);
-    if (kind == first - 1) {
-      found += std::max<std::int64_t>(0, highest - problem.lower[at] + 1);
-      return;
-    }
-    for (std::int64_t c = highest; c >= problem.lower[at] && found <= limit; --c) {
-      self(self, kind + 1, left - c * problem.length[at]);
-    }
-  };
-  if (first == 0) {
-    return 1;
-  }
-  countFrom(countFrom, 0, problem.target);
+  countPatterns(problem, 0, first, -1, problem.target, limit, found);
   return found;
 }
 

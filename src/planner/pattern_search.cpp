@@ -84,10 +84,23 @@ CountdownOutcome searchByResidueClassesAlone(const SearchProblem& problem, std::
   return searchByResidueClasses(problem, budget, workspace, TableKeeping::BySize, choice);
 }
 
+// Cheap tables of a shorter modulus, where it differs from the one of the large tables: they
+// close only the branches within its pieces' reach, but often all that matter. Given up at once
+// where there are none.
+CountdownOutcome searchByCheapResidueClasses(const SearchProblem& problem, std::int64_t budget,
+                                             SearchWorkspace& workspace) {
+  int cheap = residueModulusKind(problem, 0, ModulusChoice::CheapTables);
+  if (cheap < 0 || cheap == residueModulusKind(problem, 0)) {
+    return CountdownOutcome{.givenUp = true, .counts = std::nullopt};
+  }
+  return searchByResidueClassesAlone(problem, budget, workspace, ModulusChoice::CheapTables);
+}
+
 // The method chosen by cost, cheapest first: the reachable sums straight away when they are
 // small. Where residue tables find the whole answer by themselves and cost less than the sums,
-// short countdowns (plain, then closed by a table when the tables are large), then the tables.
-// Otherwise the plain countdown; the countdown with residue tables where they are cheap; the
+// short tries (the plain countdown; where the tables are not quick, the closed countdown and
+// cheap tables of a shorter modulus), then the tables. Otherwise the plain countdown; cheap
+// tables of a shorter modulus; the countdown with residue tables where they are cheap; the
 // countdown closed by a table of the last kinds' patterns, short and then longer; where the
 // reachable sums would take too much memory, the countdown with residue tables of any size
 // allowed; and at last the reachable sums.
@@ -123,18 +136,13 @@ std::optional<SlotCounts> searchByCost(const SearchProblem& problem, SearchWorks
       if (!outcome.givenUp) {
         return outcome.counts;
       }
-      // Cheap tables of a shorter modulus close only the branches within its pieces' reach,
-      // but often all that matter.
-      int cheap = residueModulusKind(problem, 0, ModulusChoice::CheapTables);
-      if (cheap >= 0 && cheap != residueModulusKind(problem, 0)) {
-        outcome = searchByResidueClassesAlone(
-            problem,
-            std::clamp(residueCost / ClosedNodeCost / 2, ShortestCountdownNodes,
-                       ShortClosedCountdownNodes),
-            workspace, ModulusChoice::CheapTables);
-        if (!outcome.givenUp) {
-          return outcome.counts;
-        }
+      outcome =
+          searchByCheapResidueClasses(problem,
+                                      std::clamp(residueCost / ClosedNodeCost / 2,
+                                                 ShortestCountdownNodes, ShortClosedCountdownNodes),
+                                      workspace);
+      if (!outcome.givenUp) {
+        return outcome.counts;
       }
     }
     return searchByResidueClassesAlone(problem, Unlimited, workspace).counts;
@@ -143,13 +151,9 @@ std::optional<SlotCounts> searchByCost(const SearchProblem& problem, SearchWorks
   if (!outcome.givenUp) {
     return outcome.counts;
   }
-  int cheap = residueModulusKind(problem, 0, ModulusChoice::CheapTables);
-  if (cheap >= 0 && cheap != residueModulusKind(problem, 0)) {
-    outcome = searchByResidueClassesAlone(problem, ShortClosedCountdownNodes, workspace,
-                                          ModulusChoice::CheapTables);
-    if (!outcome.givenUp) {
-      return outcome.counts;
-    }
+  outcome = searchByCheapResidueClasses(problem, ShortClosedCountdownNodes, workspace);
+  if (!outcome.givenUp) {
+    return outcome.counts;
   }
   if (residues && residueCost <= TableCountdownNodes * CountdownNodeCost) {
     // Tables that close the deeper branches, and bound the others.
