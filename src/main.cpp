@@ -4,11 +4,13 @@
 #include <new>
 
 #include "common/fatal_signals.h"
+#include "common/out_of_memory.h"
 #include "console/console_factory.h"
 #include "run/run_sequence.h"
 #include "run/standard_streams.h"
 
 int main() {
+  pq35::installOutOfMemoryEnd();
   pq35::prepareStandardStreams();
   pq35::installFatalSignalHandlers();
   pq35::RunOutcome outcome;
@@ -18,8 +20,8 @@ int main() {
     outcome = pq35::runProgram(state);
     console->finish();
   } catch (const std::bad_alloc&) {
-    std::fprintf(stderr, "pq35: memory ran out; the run could not go on\n");
-    return 70;
+    std::fprintf(stderr, "%s\n", pq35::OutOfMemoryMessage);
+    return pq35::OutOfMemoryStatus;
   } catch (const std::exception& error) {
     // The console is gone by now, so the terminal is back to normal for the message.
     std::fprintf(stderr, "pq35: %s\n", error.what());

@@ -7,14 +7,19 @@
 namespace pq35 {
 namespace {
 
-const std::string ProblemBanner = std::string(26, '-') + "   PROBLEM   " + std::string(27, '-');
-const std::string SolutionBanner = std::string(27, '-') + "  SOLUTION  " + std::string(27, '-');
+// Built when written, not before main: memory that runs out then is reported like anywhere else.
+std::string problemBanner() {
+  return std::string(26, '-') + "   PROBLEM   " + std::string(27, '-');
+}
+std::string solutionBanner() {
+  return std::string(27, '-') + "  SOLUTION  " + std::string(27, '-');
+}
 
 }  // namespace
 
 TextFile openReportFile(const std::filesystem::path& path) {
   TextFile file = TextFile::replace(path);
-  file.write("\n" + ProblemBanner + "\n\n\n");
+  file.write("\n" + problemBanner() + "\n\n\n");
   return file;
 }
 
@@ -41,7 +46,7 @@ void writeReportHeader(TextFile& file, const CutJob& job) {
     statementLine(file, slot, piece.count, piece.lengthHundredths, piece.display);
   }
   file.write("\n" + std::string(44, ' ') + "with a MINIMUM waste.\n\n\n");
-  file.write(SolutionBanner + "\n\n\n");
+  file.write(solutionBanner() + "\n\n\n");
   file.write(" Standard length =" + standard + "\n\n");
   file.write(" No.    " + countCells(job));
   file.write("\n\n Len.   " + lengthCells(job));

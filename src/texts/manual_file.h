@@ -3,12 +3,12 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <string>
+#include <string_view>
 
 namespace pq35 {
 
 /// The temporary file the manual is written to first: six bytes, no extension.
-inline const std::string ManualTempName{'\xff', '`', '~', '^', '\'', '\xff'};
+inline constexpr std::string_view ManualTempName{"\xff`~^'\xff", 6};
 inline constexpr const char* ManualFileName = "pq-35.doc";
 
 /// Sets the descrambler's counter afresh and writes the manual to pq-35.doc in `directory`, by
