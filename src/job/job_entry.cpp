@@ -13,7 +13,7 @@ constexpr int FirstPieceRow = 5;  // slot i stands on row 4 + i
 constexpr int RepeatedQuestionRow = 6;
 
 // What the read of one piece line gave.
-enum class PieceLine { Taken, Refused, EndsEntry };
+enum class PieceLine { Taken, Refused, EndsEntry, InputEnded };
 
 // Whether a length lies in the range that preparation converts, and comes out as at least one
 // hundredth. Infinity lies above the range; NaN fails both comparisons.
@@ -95,7 +95,7 @@ PieceLine readPieceLine(Console& console, CutJob& job, int slot) {
   long count = 0;
   ReadResult read = console.readFormatted("%f  %ld", &length, &count);
   if (read.ended) {
-    return PieceLine::EndsEntry;
+    return PieceLine::InputEnded;
   }
   if (read.stored < 2) {
     console.discardTypedLine();
@@ -111,18 +111,23 @@ PieceLine readPieceLine(Console& console, CutJob& job, int slot) {
   return PieceLine::Taken;
 }
 
-// Asks slot after slot until "0 0", the end of input, or the seventh taken slot.
-void askPieceTypes(Console& console, CutJob& job) {
+// Asks slot after slot until "0 0", the end of input, or the seventh taken slot. Returns false
+// when input ended before the first slot was taken.
+bool askPieceTypes(Console& console, CutJob& job) {
   for (int slot = 1; slot <= MaxPieceTypes; ++slot) {
     PieceLine line = PieceLine::Refused;
     while (line == PieceLine::Refused) {
       printPieceQuestion(console, slot);
       line = readPieceLine(console, job, slot);
     }
+    if (line == PieceLine::InputEnded) {
+      return slot > 1;
+    }
     if (line == PieceLine::EndsEntry) {
-      return;
+      return true;
     }
   }
+  return true;
 }
 
 }  // namespace
@@ -136,8 +141,7 @@ JobEntryResult enterJob(Console& console, CutJob& job) {
     return JobEntryResult::NoStandardLength;
   }
   job.standardLength = *standardLength;
-  askPieceTypes(console, job);
-  return JobEntryResult::Taken;
+  return askPieceTypes(console, job) ? JobEntryResult::Taken : JobEntryResult::NoPieceType;
 }
 
 }  // namespace pq35

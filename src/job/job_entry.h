@@ -10,6 +10,7 @@ namespace pq35 {
 enum class JobEntryResult {
   Taken,             ///< a standard length and zero to seven piece types are in the job
   NoStandardLength,  ///< input ended before a standard length was taken
+  NoPieceType,       ///< input ended after the standard length, before any piece type was taken
 };
 
 /// Runs the dialog on `console` and leaves what was typed in job.standardLength and its entries. A
@@ -18,7 +19,8 @@ enum class JobEntryResult {
 /// to text that cannot follow it ("12,5", "4x"), drops the rest of its line. Taken
 /// piece types stand in slots 1, 2, ... in typed order, the other slots empty (length 1.0,
 /// count 0). The entry ends with "0 0", the seventh taken slot, or the end of input; input that
-/// ends before a standard length is taken gives NoStandardLength.
+/// ends before a standard length is taken gives NoStandardLength, and after it but before any
+/// piece type is taken NoPieceType (a typed "0 0" there is the empty job, Taken).
 JobEntryResult enterJob(Console& console, CutJob& job);
 
 }  // namespace pq35

@@ -11,8 +11,15 @@ namespace pq35 {
 RunOutcome runProgram(RunState& state) {
   writeManualFile(state.directory, state.descrambleCounter);
   showTitleScreen(state.console, state.descrambleCounter);
-  if (enterJob(state.console, state.job) == JobEntryResult::NoStandardLength) {
+  // Input that ends this early is a lost connection or a script cut short, not a job: the
+  // earlier report stays as it was.
+  switch (enterJob(state.console, state.job)) {
+  case JobEntryResult::NoStandardLength:
     return {1, "pq35: input ended before a standard length was entered; nothing was planned"};
+  case JobEntryResult::NoPieceType:
+    return {1, "pq35: input ended before a piece type was entered; nothing was planned"};
+  case JobEntryResult::Taken:
+    break;
   }
   prepareJob(state.job);
   planAndReport(state);

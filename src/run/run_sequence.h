@@ -14,7 +14,8 @@ struct RunOutcome {
 
 /// Writes the manual, shows the title, takes the job, prepares it, plans and reports it, and
 /// shows the closing screen, whose last key's code is the exit status. When input ends before a
-/// standard length was typed, the run stops there with status 1 and a message.
+/// standard length or before any piece type was typed, the run stops there with status 1 and a
+/// message, and the report file is left as it was.
 RunOutcome runProgram(RunState& state);
 
 }  // namespace pq35

@@ -156,7 +156,8 @@ TEST(PipeRunTest, InputEndingAfterAStandardLengthCompletesTheRunWithStatusZero) 
     std::string planRow;  // a row the report shows and writes; empty: no plan line
   };
   const Case cases[] = {
-      {"right after the standard length", TitleKey + "10\n", ""},
+      // Input that ends before any piece type is no job (JobEntryTest); "0 0" is the empty one.
+      {"right after 0 0 as the first piece line", TitleKey + "10\n0 0\n", ""},
       {"after one piece line", TitleKey + "10\n3 4\n", "    1  x    3      1"},
       {"inside a piece line", TitleKey + "10\n3 4\n2", "    1  x    3      1"},
       {"after a refused piece line", TitleKey + "10\n3 4\n11 2\n", "    1  x    3      1"},

@@ -29,10 +29,15 @@ TEST(InputEndTest, InputEndingAfterAnyKeyOfATypicalRunEndsTheRunPromptly) {
     ProgramRun run = runProgramWithInput(directory.path(), input, {}, 5);
     expectEndedPromptly(run);
     // "x" is the title screen's key; from the first digit on a standard length is there (a
-    // line that ends with the input still counts), and the closing screen's keys read as 0.
+    // line that ends with the input still counts), from the 4 of "3 4" on a piece type, and the
+    // closing screen's keys read as 0.
+    const std::size_t firstPieceTaken = TypicalRun.find("3 4") + 3;
     if (length <= 1) {
       EXPECT_EQ(run.exitStatus, 1);
       EXPECT_NE(run.errors.find("standard length"), std::string::npos) << run.errors;
+    } else if (length < firstPieceTaken) {
+      EXPECT_EQ(run.exitStatus, 1);
+      EXPECT_NE(run.errors.find("piece type"), std::string::npos) << run.errors;
     } else {
       EXPECT_EQ(run.exitStatus, 0) << run.errors;
       EXPECT_NE(run.output.find("Thank you, for using this program."), std::string::npos);
@@ -52,9 +57,10 @@ TEST(InputEndTest, UnreadableTextToTheEndOfTheInputEndsTheRunPromptly) {
   }
   const Case cases[] = {
       {"before a standard length", "x" + manyLines, 1},
-      {"on a piece line", "x10\n" + manyLines, 0},
-      {"on a piece line, without a last line end", "x10\n3 4\n" + manyLines + "zz", 0},
-      {"refused numbers only", "x10\n" + std::string(2000, '-') + "\n11 1\n5 0\n", 0},
+      {"on the first piece line", "x10\n" + manyLines, 1},
+      {"on a later piece line, without a last line end", "x10\n3 4\n" + manyLines + "zz", 0},
+      {"refused numbers only", "x10\n" + std::string(2000, '-') + "\n11 1\n5 0\n", 1},
+      {"refused numbers after a piece type", "x10\n3 4\n" + std::string(2000, '-') + "\n11 1\n", 0},
   };
   TempDirectory directory;
   for (const Case& c : cases) {
