@@ -3,19 +3,13 @@
 #pragma once
 
 #include <filesystem>
-#include <string>
 
+#include "files/report_file_status.h"
 #include "files/text_file.h"
 #include "job/cut_job.h"
 #include "planner/plan.h"
 
 namespace pq35 {
-
-/// Whether the report file came out whole, and if not, why (a short reason for the user).
-struct ReportFileStatus {
-  bool written = false;
-  std::string failure;
-};
 
 /// The name of the report file in the working directory.
 inline constexpr const char* ReportFileName = "pq35";

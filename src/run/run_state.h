@@ -8,7 +8,7 @@
 
 #include "console/console.h"
 #include "job/cut_job.h"
-#include "report/report_file.h"
+#include "files/report_file_status.h"
 
 namespace pq35 {
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "console/console.h"
-#include "report/report_file.h"
+#include "files/report_file_status.h"
 
 namespace pq35 {
 

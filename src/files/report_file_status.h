@@ -1,0 +1,15 @@
+// Whether the report file came out whole: made by the report when it closes the file, read by
+// the closing screen, which says so.
+#pragma once
+
+#include <string>
+
+namespace pq35 {
+
+/// Whether the report file came out whole, and if not, why (a short reason for the user).
+struct ReportFileStatus {
+  bool written = false;
+  std::string failure;
+};
+
+}  // namespace pq35
