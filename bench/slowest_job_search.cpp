@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "job/job_preparation.h"
 #include "planner/plan.h"
 #include "support/prepared_job.h"
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <optional>
 
+#include "job/job_preparation.h"
+
 namespace pq35 {
 namespace {
 

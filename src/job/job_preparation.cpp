@@ -1,10 +1,10 @@
+#include "job/job_preparation.h"
+
 #include <algorithm>
 #include <array>
 #include <charconv>
 #include <string_view>
 #include <utility>
-
-#include "job/cut_job.h"
 
 namespace pq35 {
 

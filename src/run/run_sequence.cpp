@@ -1,6 +1,7 @@
 #include "run/run_sequence.h"
 
 #include "job/job_entry.h"
+#include "job/job_preparation.h"
 #include "run/plan_and_report.h"
 #include "texts/closing_screen.h"
 #include "texts/manual_file.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "job/cut_job.h"
+#include "job/job_preparation.h"
 #include "support/prepared_job.h"
 
 namespace pq35::testing {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "job/job_preparation.h"
 #include "planner/plan.h"
 #include "planner/search_problem.h"
 #include "support/literal_countdown.h"

@@ -4,6 +4,7 @@
 #include <array>
 #include <vector>
 
+#include "job/job_preparation.h"
 #include "planner/plan.h"
 
 namespace pq35::testing {
