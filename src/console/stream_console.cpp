@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "console/code_page_437.h"
+#include "common/code_page_437.h"
 #include "console/input_wait.h"
 
 namespace pq35 {

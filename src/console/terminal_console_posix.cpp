@@ -18,8 +18,8 @@
 #include <utility>
 #include <vector>
 
+#include "common/code_page_437.h"
 #include "common/fatal_signals.h"
-#include "console/code_page_437.h"
 #include "console/terminal_translation.h"
 
 namespace pq35 {

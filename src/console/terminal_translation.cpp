@@ -4,7 +4,7 @@
 #include <array>
 #include <sstream>
 
-#include "console/code_page_437.h"
+#include "common/code_page_437.h"
 
 namespace pq35 {
 namespace {

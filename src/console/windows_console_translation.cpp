@@ -1,6 +1,6 @@
 #include "console/windows_console_translation.h"
 
-#include "console/code_page_437.h"
+#include "common/code_page_437.h"
 #include "console/terminal_translation.h"
 
 namespace pq35 {

@@ -1,6 +1,6 @@
 #include <string>
 
-#include "console/code_page_437.h"
+#include "common/code_page_437.h"
 #include "files/platform_files.h"
 
 namespace pq35 {
