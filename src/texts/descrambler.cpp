@@ -1,36 +1,35 @@
 #include "texts/descrambler.h"
 
-#include <cstring>
-#include <string_view>
+#include <algorithm>
+#include <string>
+
+#include "texts/descramble_line.h"
 
 namespace pq35 {
+namespace {
 
-std::size_t descrambleInPlace(unsigned char* line, const ScrambleTerms& terms,
+// The line's plain text, written over its stored bytes, with the counter advanced past them:
+// a stored line comes out only once.
+std::string descrambleInPlace(unsigned char* line, const ScrambleTerms& terms,
                               std::int32_t& counter) {
-  std::size_t length = 0;
-  for (; line[length] != 0; ++length) {
-    ++counter;
-    line[length] = static_cast<unsigned char>(line[length] - scrambleOffset(terms, counter));
-  }
-  return length;
+  std::string text = descrambleLine(line, terms, counter);
+  std::copy(text.begin(), text.end(), line);
+  counter += static_cast<std::int32_t>(text.size());
+  return text;
 }
 
+}  // namespace
+
 void descrambleToFile(TextFile& file, unsigned char* line, std::int32_t& counter) {
-  const std::size_t length = descrambleInPlace(line, FileTerms, counter);
-  file.write(std::string_view(reinterpret_cast<const char*>(line), length));
+  file.write(descrambleInPlace(line, FileTerms, counter));
   file.write("\n");
   ++counter;
 }
 
 void descrambleToConsole(Console& console, unsigned char* line, std::int32_t& counter) {
-  const std::size_t length = descrambleInPlace(line, ConsoleTerms, counter);
-  for (std::size_t i = 0; i < length; ++i) {
-    console.consolePrint("%c", line[i]);
+  for (char c : descrambleInPlace(line, ConsoleTerms, counter)) {
+    console.consolePrint("%c", static_cast<unsigned char>(c));
   }
-}
-
-unsigned char* nextStoredLine(unsigned char* line) {
-  return line + std::strlen(reinterpret_cast<const char*>(line)) + 1;
 }
 
 }  // namespace pq35

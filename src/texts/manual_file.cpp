@@ -5,6 +5,7 @@
 
 #include "files/platform_files.h"
 #include "files/text_file.h"
+#include "texts/descramble_line.h"
 #include "texts/descrambler.h"
 #include "texts/stored_texts.h"
 

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "texts/descramble_line.h"
 #include "texts/descrambler.h"
 #include "texts/frame.h"
 #include "texts/stored_texts.h"

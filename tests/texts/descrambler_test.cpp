@@ -9,6 +9,7 @@
 
 #include "support/temp_directory.h"
 #include "support/test_console.h"
+#include "texts/descramble_line.h"
 #include "texts/plain_texts.h"
 #include "texts/stored_texts.h"
 
@@ -155,24 +156,18 @@ TEST(DescramblerTest, EachByteDependsOnItsPlaceInTheWholeBlock) {
   const auto second = block.begin() + static_cast<std::ptrdiff_t>(text.size()) + 1;
   EXPECT_FALSE(std::equal(block.begin(), second - 1, second));
 
-  StoredBlock outOfOrder = block;
-  std::int32_t counter = DescrambleStart;
-  const std::size_t length =
-      descrambleInPlace(nextStoredLine(outOfOrder.data()), FileTerms, counter);
-  ASSERT_EQ(length, text.size());
-  EXPECT_NE(std::string(reinterpret_cast<const char*>(nextStoredLine(outOfOrder.data()))), text);
+  const unsigned char* secondLine = nextStoredLine(block.data());
+  const std::string outOfOrder = descrambleLine(secondLine, FileTerms, DescrambleStart);
+  ASSERT_EQ(outOfOrder.size(), text.size());
+  EXPECT_NE(outOfOrder, text);
+  EXPECT_NE(descrambleLine(block.data(), ConsoleTerms, DescrambleStart), text);
 
-  StoredBlock otherTerms = block;
-  counter = DescrambleStart;
-  descrambleInPlace(otherTerms.data(), ConsoleTerms, counter);
-  EXPECT_NE(std::string(reinterpret_cast<const char*>(otherTerms.data())), text);
-
-  counter = DescrambleStart;
-  descrambleInPlace(block.data(), FileTerms, counter);
-  ++counter;  // the line feed of the first line
-  descrambleInPlace(nextStoredLine(block.data()), FileTerms, counter);
-  EXPECT_EQ(std::string(reinterpret_cast<const char*>(block.data())), text);
-  EXPECT_EQ(std::string(reinterpret_cast<const char*>(nextStoredLine(block.data()))), text);
+  // In order, the second line starts after the first line's bytes and its line feed.
+  const StoredBlock stored = block;
+  EXPECT_EQ(descrambleLine(block.data(), FileTerms, DescrambleStart), text);
+  const auto secondStart = DescrambleStart + static_cast<std::int32_t>(text.size()) + 1;
+  EXPECT_EQ(descrambleLine(secondLine, FileTerms, secondStart), text);
+  EXPECT_EQ(block, stored);  // turning a line into text leaves its stored bytes alone
 }
 
 }  // namespace
