@@ -13,8 +13,10 @@ namespace {
 
 constexpr std::size_t Kilobyte = 1024;
 const std::string OutOfMemoryLine = "pq35: memory ran out; the run could not go on\n";
-// The system's loader, not the program, reports a limit too small to map the libraries.
+// The system's loader, not the program, reports a limit too small to map the libraries, or to
+// relocate them: where its own allocation fails it says only "out of memory".
 const std::string LoaderFailure = "error while loading shared libraries";
+const std::string LoaderOutOfMemory = "out of memory\n";
 
 TEST(MemoryLimitTest, EveryLimitEndsTheRunWholeOrWithTheOutOfMemoryStatus) {
 #if defined(__SANITIZE_ADDRESS__)
@@ -39,7 +41,9 @@ TEST(MemoryLimitTest, EveryLimitEndsTheRunWholeOrWithTheOutOfMemoryStatus) {
       EXPECT_EQ(run.errors, OutOfMemoryLine);
     } else {
       ASSERT_EQ(run.exitStatus, 127) << run.errors;
-      EXPECT_NE(run.errors.find(LoaderFailure), std::string::npos) << run.errors;
+      EXPECT_TRUE(run.errors.find(LoaderFailure) != std::string::npos ||
+                  run.errors == LoaderOutOfMemory)
+          << run.errors;
     }
     for (const std::string& name : namesIn(directory.path())) {
       EXPECT_TRUE(name == "pq35" || name == "pq-35.doc") << name;
