@@ -2,7 +2,8 @@
 # Runs a cross-built test program under Wine, for CTest and GoogleTest's test discovery.
 # Now and then Wine's own loader aborts as the process exits, after the program has finished
 # ("Inconsistency detected by ld.so: dl-fini.c ..."): no fault of the program or the test, so a
-# run that ends that way is run once more. Every other failure stands as it is.
+# run that ends that way is run once more. Every other failure stands as it is. Whatever fails,
+# the first run of two included, is told with its exit status and all it wrote.
 set -uo pipefail
 
 wine=${PQ35_WINE:-/usr/lib/wine/wine64}
@@ -12,17 +13,30 @@ trap 'rm -rf "$scratch"' EXIT
 for attempt in 1 2; do
   # On a terminal (the console front end's tests under script(1)) the output goes straight
   # there; otherwise it is held back, so that a discarded first run leaves nothing behind.
+  : >"$scratch/out"
   if [ -t 1 ]; then
     "$wine" "$@" 2>"$scratch/err"
   else
     "$wine" "$@" >"$scratch/out" 2>"$scratch/err"
   fi
   status=$?
-  if [ "$status" -eq 0 ] || [ "$attempt" -eq 2 ] ||
-     ! grep -q "Inconsistency detected by ld.so" "$scratch/err"; then
-    [ -t 1 ] || cat "$scratch/out"
-    cat "$scratch/err" >&2
-    exit "$status"
+  wrote_nothing=false
+  [ -s "$scratch/out" ] || [ -s "$scratch/err" ] || wrote_nothing=true
+  [ -t 1 ] && wrote_nothing=false  # its standard output went to the terminal, unseen here
+  if [ "$status" -ne 0 ] && [ "$attempt" -eq 1 ] &&
+     grep -q "Inconsistency detected by ld.so" "$scratch/err"; then
+    echo "run_under_wine: exit status $status: Wine's loader aborted as the program exited;" \
+         "the run wrote:" >&2
+    cat "$scratch/out" "$scratch/err" | sed 's/^/run_under_wine: | /' >&2
+    echo "run_under_wine: running it once more" >&2
+    continue
   fi
-  echo "run_under_wine: Wine's loader aborted as the program exited; running it once more" >&2
+  cat "$scratch/out"
+  cat "$scratch/err" >&2
+  if [ "$status" -ne 0 ]; then
+    message="run_under_wine: $* failed under Wine with exit status $status"
+    $wrote_nothing && message+=" and wrote nothing"
+    echo "$message" >&2
+  fi
+  exit "$status"
 done
