@@ -9,15 +9,15 @@
 namespace pq35::testing {
 namespace {
 
-// A run that ends because its input did must not have searched for more for long; the CPU
-// time also covers the program's start (and a sanitizer's, in the asan build). The wall-clock
-// bound only tells a run that waits for more input (which the runner ends after 5 s) from one
-// that does not: on two busy cores under the sanitizers a prompt run took up to 2 s.
+// A run that ends because its input did must not have searched for more for long; the CPU time
+// also covers the program's start (and a sanitizer's, in the asan build). A run that waits for
+// more input instead uses no CPU, until the runner ends it when its time is up: it must have
+// ended on its own. Neither depends on how busy the machine is (wall-clock time does: on two
+// busy cores under the sanitizers a prompt run took up to 2 s).
 constexpr double MostCpuSeconds = 0.5;
-constexpr double MostSeconds = 3.0;
 
 void expectEndedPromptly(const ProgramRun& run) {
-  EXPECT_LT(run.elapsedSeconds, MostSeconds);
+  EXPECT_FALSE(run.timedOut) << "the run waited for more input after its input had ended";
   EXPECT_LT(run.cpuSeconds, MostCpuSeconds);
 }
 
@@ -26,7 +26,7 @@ TEST(InputEndTest, InputEndingAfterAnyKeyOfATypicalRunEndsTheRunPromptly) {
   for (std::size_t length = 0; length < TypicalRun.size(); ++length) {
     const std::string input = TypicalRun.substr(0, length);
     SCOPED_TRACE("input \"" + input + "\"");
-    ProgramRun run = runProgramWithInput(directory.path(), input, {}, 5);
+    ProgramRun run = runProgramWithInput(directory.path(), input, {});
     expectEndedPromptly(run);
     // "x" is the title screen's key; from the first digit on a standard length is there (a
     // line that ends with the input still counts), from the 4 of "3 4" on a piece type, and the
@@ -65,7 +65,7 @@ TEST(InputEndTest, UnreadableTextToTheEndOfTheInputEndsTheRunPromptly) {
   TempDirectory directory;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ProgramRun run = runProgramWithInput(directory.path(), c.input, {}, 5);
+    ProgramRun run = runProgramWithInput(directory.path(), c.input, {});
     expectEndedPromptly(run);
     EXPECT_EQ(run.exitStatus, c.status) << run.errors;
   }
@@ -75,7 +75,6 @@ TEST(InputEndTest, StandardInputThatIsNotOpenEndsTheRunBeforeAStandardLength) {
   TempDirectory directory;
   ProgramOptions options;
   options.inputClosed = true;
-  options.timeoutSeconds = 5;
   ProgramRun run = runProgram(directory.path(), "", options);
   expectEndedPromptly(run);
   EXPECT_EQ(run.exitStatus, 1);

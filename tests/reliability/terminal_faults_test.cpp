@@ -138,11 +138,12 @@ TEST_P(SignalDuringTerminalPlanTest, EndsPromptlyRestoresTheTerminalAndKeepsTheE
   EXPECT_EQ(hold.heldText().find("Total bars"), std::string::npos)
       << "the report was already whole when signalled:\n"
       << hold.heldText();
-  auto signalled = std::chrono::steady_clock::now();
   ASSERT_EQ(::kill(program, signal.number), 0);
   hold.resume();
-  ASSERT_TRUE(session->waitForText("status=", milliseconds(2000))) << session->capturePane();
-  EXPECT_LT(std::chrono::steady_clock::now() - signalled, milliseconds(2000));
+  // Nothing but the signal can end the run now (the report would wait for a key), so the bound
+  // only needs to be finite: it has room for a busy machine and a sanitized build.
+  ASSERT_TRUE(session->waitForText("status=", std::chrono::seconds(10)))
+      << "the signal did not end the run: " << session->capturePane();
   if (sanitizerTakesOver(signal)) {
     expectEndedAndRestored(*session, std::nullopt);
   } else {

@@ -17,6 +17,7 @@ struct ProgramRun {
   std::string errors;             ///< standard error
   double cpuSeconds = 0;          ///< user and system time the program used
   double elapsedSeconds = 0;      ///< wall-clock time from start to end
+  bool timedOut = false;          ///< the runner ended it (SIGKILL) when its time was up
   long maxResidentKilobytes = 0;  ///< the most memory the program held at once (its max RSS)
 };
 

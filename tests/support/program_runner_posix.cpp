@@ -135,6 +135,7 @@ ProgramRun runProgram(const std::filesystem::path& directory, const std::string&
         deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) {
       ::kill(child, SIGKILL);
+      run.timedOut = true;
       break;
     }
     pollfd fds[3] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}, {in[1], POLLOUT, 0}};
