@@ -43,7 +43,7 @@ cmake --build --preset windows
 echo "+ windows unit tests under wine"
 cmake --preset windows-tests
 cmake --build --preset windows-tests
-ctest --preset windows-tests </dev/null
+ctest --preset windows-tests -j "$(nproc)" </dev/null
 
 # One at a time: the console run draws in a terminal while the piped runs share Wine's server.
 echo "+ windows program against the linux build"
