@@ -11,7 +11,7 @@ set -euo pipefail
 packages=(
   g++ cmake ninja-build pkg-config make
   libncurses-dev libgtest-dev libgmock-dev libbenchmark-dev
-  tmux valgrind clang libclang-rt-14-dev
+  tmux valgrind clang libclang-rt-14-dev locales
 )
 
 case "${1:-}" in

@@ -1,8 +1,12 @@
 #include "console/formatted_input.h"
 
 #include <cctype>
+#include <charconv>
 #include <climits>
 #include <cstdlib>
+#include <limits>
+
+#include "common/decimal.h"
 
 namespace pq35 {
 namespace {
@@ -18,6 +22,27 @@ long long parseWhole(const std::string& text) { return std::strtoll(text.c_str()
 
 long long clampTo(long long value, long long low, long long high) {
   return value < low ? low : (value > high ? high : value);
+}
+
+// The nearest value of a real number's text, as strtod gives it in the "C" locale but without
+// any locale: the point is always ".". Beyond the type's range, infinity or zero with the
+// number's sign.
+template <typename Real>
+Real parseReal(const std::string& text, const Decimal& exact) {
+  const char* first = text.c_str();
+  const char* last = first + text.size();
+  if (*first == '+') {
+    ++first;  // from_chars takes a leading minus only
+  }
+  Real value = 0;
+  std::from_chars_result parsed = std::from_chars(first, last, value);
+  if (parsed.ec == std::errc::result_out_of_range) {
+    value = exact.isAtLeastOneInMagnitude() ? std::numeric_limits<Real>::infinity() : 0;
+    if (exact < Decimal()) {
+      value = -value;
+    }
+  }
+  return value;
 }
 
 }  // namespace
@@ -178,22 +203,25 @@ ReadResult FormattedInput::read(const char* format, std::va_list values) {
       isLong = true;
       ++f;
     }
-    if (*f != 'f' && *f != 'd') {
+    if (*f != 'f' && *f != 'd' && *f != 'D') {
       return result;  // not a conversion this reader knows
     }
     if (!skipWhiteSpace()) {
       result.ended = true;
       return result;
     }
-    if (*f == 'f') {
+    if (*f == 'f' || *f == 'D') {
       std::optional<std::string> item = scanReal();
       if (!item || !numberEndsHere(f + 1)) {
         return result;
       }
-      if (isLong) {
-        *va_arg(values, double*) = std::strtod(item->c_str(), nullptr);
+      const Decimal exact = *Decimal::fromText(*item);
+      if (*f == 'D') {
+        *va_arg(values, Decimal*) = exact;
+      } else if (isLong) {
+        *va_arg(values, double*) = parseReal<double>(*item, exact);
       } else {
-        *va_arg(values, float*) = std::strtof(item->c_str(), nullptr);
+        *va_arg(values, float*) = parseReal<float>(*item, exact);
       }
     } else {
       std::optional<std::string> item = scanWhole();

@@ -23,9 +23,10 @@ class FormattedInput {
   explicit FormattedInput(std::function<std::optional<std::string>()> nextLine);
 
   /// Works through a scanf format with these directives: white space (skips any white space,
-  /// line ends included), "%f" (float*), "%lf" (double*), "%d" (int*), "%ld" (long*), "%%", and
-  /// other characters, which must match. Real numbers are decimal, with an optional exponent, or
-  /// "inf", "infinity", "nan" in any case; whole numbers beyond the range of their destination
+  /// line ends included), "%f" (float*), "%lf" (double*), "%D" (Decimal*: the real number exactly
+  /// as typed), "%d" (int*), "%ld" (long*), "%%", and other characters, which must match. Real
+  /// numbers are decimal, with "." as the point whatever the locale, an optional sign and an
+  /// optional exponent ("+2.5", ".5", "5.", "25e-1"), or "inf", "infinity", "nan" in any case; whole numbers beyond the range of their destination
   /// are stored as the nearest value in range. The first character that a conversion cannot use
   /// stays unread; characters that started a number that did not complete are used up. A number
   /// ends at white space, at the end of input, or at the character that the format matches next;

@@ -202,7 +202,9 @@ struct TerminalConsole::Session {
 };
 
 std::unique_ptr<TerminalConsole> TerminalConsole::open() {
-  std::setlocale(LC_ALL, "");
+  // Only the character set comes from the locale, for the glyphs the terminal can show:
+  // numbers are read and written with "." in every locale.
+  std::setlocale(LC_CTYPE, "");
   auto session = std::make_unique<Session>();
   if (!saveTerminalModes()) {
     return nullptr;

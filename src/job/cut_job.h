@@ -5,26 +5,29 @@
 #include <array>
 #include <cstdint>
 
+#include "common/decimal.h"
+
 namespace pq35 {
 
 inline constexpr int MaxPieceTypes = 7;
 inline constexpr std::int32_t MaxPieceCount = 99999;
-/// The longest standard length taken. A typed value that reads as this same float (up to
-/// 2147483.62) is taken as it; the next float, 2147483.75, is refused.
-inline constexpr float LargestLength = 2147483.5f;
+/// The longest standard length taken, in hundredths: 21474836.47 units, the most hundredths a
+/// signed 32-bit length holds. Every other figure that grows with the bar (pieces per bar, sums
+/// of patterns, totals) is held in a wider type.
+inline constexpr std::int32_t LargestHundredths = 2147483647;
 
 /// How a length is shown: without decimals, with two, or (an empty slot) not at all.
 enum class DisplayMode : std::int16_t { Whole = 0, TwoDecimals = 1, Empty = 2 };
 
-/// One piece type as typed: length L and number N.
+/// One piece type as typed: length L, exactly as typed, and number N.
 struct PieceEntry {
-  float length = 0.0f;
+  Decimal length;
   std::int32_t count = 0;
 };
 
 /// One prepared slot, as the planner and the reports read it.
 struct PieceType {
-  float length = 0.0f;                ///< the length rounded down to hundredths (1.0 when empty)
+  Decimal length;                     ///< the length rounded down to hundredths (1.0 when empty)
   std::int32_t count = 0;             ///< pieces still to plan; the planner lowers it
   std::int32_t lengthHundredths = 0;  ///< the length in hundredths (0 when empty)
   /// Pieces of this length that fit in one standard bar. Held in 32 bits, so that a type that
@@ -35,7 +38,7 @@ struct PieceType {
 
 /// The one job record of a run; all zero at start.
 struct CutJob {
-  float standardLength = 0.0f;  ///< as typed until preparation, then rounded down to hundredths
+  Decimal standardLength;  ///< as typed until preparation, then rounded down to hundredths
   std::int32_t standardHundredths = 0;
   DisplayMode standardDisplay = DisplayMode::Whole;
   std::array<PieceEntry, MaxPieceTypes> entries{};  ///< as typed; sorted in place by preparation

@@ -17,17 +17,20 @@ constexpr int RepeatedQuestionRow = 6;
 // What the read of one piece line gave.
 enum class PieceLine { Taken, Refused, EndsEntry, InputEnded };
 
+// A typed number is never longer than its line, so it is always held exactly.
+static_assert(MaxTypedLine <= Decimal::MaxDigits);
+
 // Whether a length lies in the range that preparation converts, and comes out as at least one
 // hundredth. Infinity lies above the range; NaN fails both comparisons.
-bool convertsToWholeHundredths(float length) {
-  return length <= LargestLength && toHundredths(length).hundredths > 0;
+bool convertsToWholeHundredths(const Decimal& length) {
+  return length <= largestLength() && toHundredths(length).hundredths > 0;
 }
 
 void resetJobEntry(CutJob& job) {
   for (PieceEntry& entry : job.entries) {
     entry = PieceEntry{1.0f, 0};
   }
-  job.standardLength = 0.0f;
+  job.standardLength = Decimal();
 }
 
 // The hints beside the first question, printed again on every asking. Leaves the cursor at
@@ -53,15 +56,15 @@ void blankRefusedAnswer(Console& console, int lastRow) {
 }
 
 // Asks for the standard length until one is taken. Gives nothing if input ends first.
-std::optional<float> askStandardLength(Console& console) {
+std::optional<Decimal> askStandardLength(Console& console) {
   std::optional<int> answerEnd;  // the row on which the echo of the last refused answer ended
   while (true) {
     if (answerEnd) {
       blankRefusedAnswer(console, *answerEnd);
     }
     console.consolePrint("\r\n   Standard length ? =  ");
-    float typed = 0.0f;
-    ReadResult read = console.readFormatted("%f", &typed);
+    Decimal typed;
+    ReadResult read = console.readFormatted("%D", &typed);
     if (read.ended) {
       return std::nullopt;
     }
@@ -85,7 +88,7 @@ void printPieceQuestion(Console& console, int slot) {
   console.consolePrint("Enter L%d  and  N%d =  ", slot, slot);
 }
 
-bool pieceLineFits(float length, long count, float standardLength) {
+bool pieceLineFits(const Decimal& length, long count, const Decimal& standardLength) {
   return convertsToWholeHundredths(length) && length <= standardLength && count > 0 &&
          count <= MaxPieceCount;
 }
@@ -93,9 +96,9 @@ bool pieceLineFits(float length, long count, float standardLength) {
 // Reads one piece line for a slot and stores it there when it is taken. A line that cannot be
 // read as two numbers is dropped; input that ends leaves the slot empty and ends the entry.
 PieceLine readPieceLine(Console& console, CutJob& job, int slot) {
-  float length = 1.0f;
+  Decimal length = 1.0f;
   long count = 0;
-  ReadResult read = console.readFormatted("%f  %ld", &length, &count);
+  ReadResult read = console.readFormatted("%D  %ld", &length, &count);
   if (read.ended) {
     return PieceLine::InputEnded;
   }
@@ -103,7 +106,7 @@ PieceLine readPieceLine(Console& console, CutJob& job, int slot) {
     console.discardTypedLine();
     return PieceLine::Refused;
   }
-  if (length == 0.0f && count == 0) {
+  if (length.isZero() && count == 0) {
     return PieceLine::EndsEntry;
   }
   if (!pieceLineFits(length, count, job.standardLength)) {
@@ -138,7 +141,7 @@ JobEntryResult enterJob(Console& console, CutJob& job) {
   console.clearScreen();
   resetJobEntry(job);
   console.setTextAttribute(LightGreen);
-  std::optional<float> standardLength = askStandardLength(console);
+  std::optional<Decimal> standardLength = askStandardLength(console);
   if (!standardLength) {
     return JobEntryResult::NoStandardLength;
   }

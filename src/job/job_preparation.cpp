@@ -1,49 +1,23 @@
 #include "job/job_preparation.h"
 
-#include <algorithm>
-#include <array>
-#include <charconv>
-#include <string_view>
 #include <utility>
 
 namespace pq35 {
 
-namespace {
+Decimal largestLength() { return Decimal::fromHundredths(LargestHundredths); }
 
-// The hundredths of a decimal text as std::to_chars writes it in fixed notation ("16.05",
-// "0.015", "7"): its whole part and the first two digits behind the point, the rest dropped.
-std::int64_t truncatedHundredths(std::string_view text) {
-  std::int64_t hundredths = 0;
-  std::size_t at = 0;
-  for (; at < text.size() && text[at] != '.'; ++at) {
-    hundredths = hundredths * 10 + (text[at] - '0');
-  }
-  for (int place = 0; place < 2; ++place) {
-    ++at;
-    hundredths = hundredths * 10 + (at < text.size() ? text[at] - '0' : 0);
-  }
-  return hundredths;
-}
-
-}  // namespace
-
-Hundredths toHundredths(float length) {
+Hundredths toHundredths(const Decimal& length) {
   // NaN fails this test as well.
-  if (!(length > 0.0f)) {
+  if (!(length > Decimal())) {
     return Hundredths{};
   }
-  length = std::min(length, LargestLength);
-  // The shortest decimal that reads back as this float, never in exponent form. It is the
-  // typed decimal whenever that can be told apart from its neighbours, and it keeps the order
-  // of floats, so truncating it can neither lose a typed hundredth nor reverse two lengths.
-  std::array<char, 64> text{};
-  std::to_chars_result written =
-      std::to_chars(text.data(), text.data() + text.size(), length, std::chars_format::fixed);
-  std::string_view decimal(text.data(), static_cast<std::size_t>(written.ptr - text.data()));
-  std::int64_t hundredths = truncatedHundredths(decimal);
+  std::int64_t hundredths = LargestHundredths;
+  if (length <= largestLength()) {
+    hundredths = *length.truncatedHundredths();
+  }
   Hundredths result;
   result.hundredths = static_cast<std::int32_t>(hundredths);
-  result.rounded = static_cast<float>(static_cast<double>(hundredths) / 100.0);
+  result.rounded = Decimal::fromHundredths(hundredths);
   result.display = (hundredths % 100 > 0) ? DisplayMode::TwoDecimals : DisplayMode::Whole;
   return result;
 }

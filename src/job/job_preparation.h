@@ -11,17 +11,21 @@ namespace pq35 {
 /// A length converted to hundredths.
 struct Hundredths {
   std::int32_t hundredths = 0;  ///< the length in hundredths, rounded down
-  float rounded = 0.0f;         ///< the length rounded down to hundredths
+  Decimal rounded;              ///< the length rounded down to hundredths
   DisplayMode display = DisplayMode::Whole;
 };
 
-/// Converts a length to hundredths: the shortest decimal that reads back as the same float (the
-/// decimal the user typed, for every two-decimal value below 131072), truncated to hundredths.
-/// A larger float never gets fewer hundredths. `display` is TwoDecimals when the result has a
-/// fraction. Lengths below 0.01 and NaN give 0; lengths above LargestLength give its hundredths.
-Hundredths toHundredths(float length);
+/// The largest length taken, LargestHundredths as a decimal.
+Decimal largestLength();
 
-/// Sorts the seven entries in place, longest first; equal lengths keep their typed order.
+/// Converts a length to hundredths: the decimal as typed, cut to hundredths (16.049999 gives
+/// 1604, 2.355 gives 235), so a longer length never gets fewer hundredths. `display` is
+/// TwoDecimals when the result has a fraction. Lengths below 0.01 and NaN give 0; lengths above
+/// the largest give LargestHundredths.
+Hundredths toHundredths(const Decimal& length);
+
+/// Sorts the seven entries in place, longest first, by their lengths as typed (2.359 stands
+/// before 2.351, though both are planned as 2.35); equal lengths keep their typed order.
 void sortEntries(CutJob& job);
 
 /// Prepares slot 1 to 7 of `pieces` from its copied length and count; needs standardHundredths.

@@ -1,8 +1,18 @@
 #include "report/number_cells.h"
 
+#include <charconv>
+
 #include "common/printf_text.h"
 
 namespace pq35 {
+
+std::string fixedText(int width, int decimals, double value) {
+  char digits[400];
+  std::to_chars_result written =
+      std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, decimals);
+  *written.ptr = '\0';
+  return printfText("%*s", width, digits);
+}
 
 std::string hundredthsText(int width, int decimals, std::int64_t hundredths) {
   const bool negative = hundredths < 0;
@@ -137,11 +147,13 @@ std::string totalBarsLine(const CutJob& job, const PlanTotals& totals) {
 std::string totalWasteLine(const CutJob& job, const PlanTotals& totals) {
   auto percent = static_cast<double>(totals.wastePercent);
   if (job.typesWithDecimals == 0) {
-    return printfText(" Total waste = %7lld Units ( %6.3f Percent )",
-                      static_cast<long long>(totals.totalWaste / 100), percent);
+    return printfText(" Total waste = %7lld Units ( %s Percent )",
+                      static_cast<long long>(totals.totalWaste / 100),
+                      fixedText(6, 3, percent).c_str());
   }
-  return printfText(" Total waste = %s Units ( %6.3f Percent )",
-                    hundredthsText(9, 2, totals.totalWaste).c_str(), percent);
+  return printfText(" Total waste = %s Units ( %s Percent )",
+                    hundredthsText(9, 2, totals.totalWaste).c_str(),
+                    fixedText(6, 3, percent).c_str());
 }
 
 }  // namespace pq35

@@ -16,6 +16,10 @@ namespace pq35 {
 /// length that was planned, however long.
 std::string hundredthsText(int width, int decimals, std::int64_t hundredths);
 
+/// A real number as printf's "%<width>.<decimals>f" writes it in the "C" locale, whatever the
+/// locale of the run: the point is always ".".
+std::string fixedText(int width, int decimals, double value);
+
 /// A piece count in the column of its slot: "%5ld" (Whole), "  %5ld" (TwoDecimals), or nothing
 /// (Empty).
 std::string countCell(DisplayMode display, std::int32_t count);

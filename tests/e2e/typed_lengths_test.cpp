@@ -160,9 +160,9 @@ std::vector<ShownPiece> statementPieces(const std::string& report) {
   return pieces;
 }
 
-// Above 131072 a float is coarser than a hundredth. The shown lengths are then still those
-// planned: the totals add up from the shown figures to the hundredth, on the screen and in the
-// file alike.
+// Above 131072 a float is coarser than a hundredth, yet every length is planned and shown as
+// typed, cut to hundredths: the bars needed are those of the typed lengths, and the totals add
+// up from the shown figures to the hundredth, on the screen and in the file alike.
 TEST(TypedLengthsTest, LengthsAbove131072AreShownAsPlanned) {
   struct Case {
     const char* name;
@@ -170,21 +170,49 @@ TEST(TypedLengthsTest, LengthsAbove131072AreShownAsPlanned) {
     std::string standard;            // the standard length as shown
     std::vector<std::string> shown;  // the piece lengths as shown, longest first
     std::string lengthRow;
+    std::int64_t bars;
   };
   const Case cases[] = {
-      {"the largest bar",
+      {"a large bar",
        "2147483.5\n571436 3\n250431.81 2\n67109.06 1\n0 0\n",
        "2147483.50",
        {"571436", "250431.81", "67109.06"},
-       " Len.   571436250431.8167109.06    Waste"},
-      // 150000.13 reads as the float halfway between 150000.12 and 150000.13: shown and planned
-      // as 150000.12, so two of them leave one hundredth of the bar.
+       " Len.   571436250431.8167109.06    Waste",
+       2},
+      {"the largest bar",
+       "21474836.47\n5714360 3\n2504310.81 2\n671090.06 1\n0 0\n",
+       "21474836.47",
+       {"5714360", "2504310.81", "671090.06"},
+       " Len.   57143602504310.81671090.06    Waste",
+       2},
+      // Each reads as a float above the typed decimal: two pieces of 65536.01 need 131072.02,
+      // one hundredth more than the bar.
+      {"two pieces one hundredth longer than the bar",
+       "131072.01\n65536.01 2\n0 0\n",
+       "131072.01",
+       {"65536.01"},
+       " Len.   65536.01    Waste",
+       2},
+      // 150000.13 reads as the float halfway between 150000.12 and 150000.13.
       {"a typed value the float cannot tell from its neighbour",
        "300000.25\n150000.13 2\n0 0\n",
        "300000.25",
-       {"150000.12"},
-       " Len.   150000.12    Waste"},
-      {"whole lengths", "1000000\n333333 3\n0 0\n", "1000000", {"333333"}, " Len.   333333  Waste"},
+       {"150000.13"},
+       " Len.   150000.13    Waste",
+       2},
+      // 16.049999 reads as the float of 16.05; a piece of 16.05 is longer than that bar.
+      {"digits behind the hundredths are dropped, never rounded up",
+       "16.049999\n16.05 1\n16.04 1\n0 0\n",
+       "16.04",
+       {"16.04"},
+       " Len.     16.04    Waste",
+       1},
+      {"whole lengths",
+       "1000000\n333333 3\n0 0\n",
+       "1000000",
+       {"333333"},
+       " Len.   333333  Waste",
+       1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -192,8 +220,8 @@ TEST(TypedLengthsTest, LengthsAbove131072AreShownAsPlanned) {
     const ProgramRun run = runProgramWithInput(directory.path(), wholeRunInput(c.dialog), {});
     ASSERT_EQ(run.exitStatus, 13);
     const std::string report = readFileBytes(directory.path() / "pq35");
-    EXPECT_EQ(firstMatch(report, std::regex(R"(available  = ?([0-9.]+) +Units\.)")), c.standard);
-    EXPECT_EQ(firstMatch(report, std::regex(R"( Standard length =([0-9.]+))")), c.standard);
+    EXPECT_EQ(firstMatch(report, std::regex(R"(available  = *([0-9.]+) +Units\.)")), c.standard);
+    EXPECT_EQ(firstMatch(report, std::regex(R"( Standard length = *([0-9.]+))")), c.standard);
     EXPECT_EQ(firstMatch(run.output, std::regex(R"(Standard length = +([0-9.]+))")), c.standard);
     EXPECT_NE(report.find("\r\n" + c.lengthRow + "\r\n"), std::string::npos) << report;
     EXPECT_NE(run.output.find("\n" + c.lengthRow + "\n"), std::string::npos) << run.output;
@@ -211,7 +239,8 @@ TEST(TypedLengthsTest, LengthsAbove131072AreShownAsPlanned) {
       std::smatch bars;
       ASSERT_TRUE(std::regex_search(*text, bars, barsLine)) << *text;
       const std::int64_t totalLength = shownHundredths(bars[2].str());
-      EXPECT_EQ(totalLength, std::stoll(bars[1].str()) * shownHundredths(c.standard));
+      EXPECT_EQ(std::stoll(bars[1].str()), c.bars);
+      EXPECT_EQ(totalLength, c.bars * shownHundredths(c.standard));
       EXPECT_EQ(totalLength - piecesLength, shownHundredths(firstMatch(*text, wasteLine)));
     }
   }

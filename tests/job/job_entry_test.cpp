@@ -25,6 +25,8 @@ Entries taken(std::initializer_list<PieceEntry> typed) {
   return entries;
 }
 
+Decimal typed(const char* text) { return *Decimal::fromText(text); }
+
 // A run of the dialog on its own console, as the title screen leaves it.
 struct Dialog {
   explicit Dialog(const std::string& typed) {
@@ -59,7 +61,7 @@ TEST(JobEntryTest, TakesValuesWithinTheirRangesAndEndsAsTheInputSays) {
     const char* name;
     std::string typed;
     JobEntryResult result;
-    float standardLength;
+    Decimal standardLength;
     Entries entries;
   };
   const Entries none = taken({});
@@ -110,8 +112,21 @@ TEST(JobEntryTest, TakesValuesWithinTheirRangesAndEndsAsTheInputSays) {
       {"a standard length below one hundredth is refused", "0.005\n0.01\n0 0\n",
        JobEntryResult::Taken, 0.01f, none},
       {"a standard length above the largest is refused",
-       "2147483.75\n1e10\n2147483.5\n2147483.5 1\n0 0\n", JobEntryResult::Taken, 2147483.5f,
-       taken({{2147483.5f, 1}})},
+       "21474836.471\n1e10\n21474836.47\n21474836.47 1\n0 0\n", JobEntryResult::Taken,
+       typed("21474836.47"), taken({{typed("21474836.47"), 1}})},
+      // Lengths are kept exactly as typed, and compared so.
+      {"lengths are kept to the last typed digit", "16.049999\n16.049999 1\n0 0\n",
+       JobEntryResult::Taken, typed("16.049999"), taken({{typed("16.049999"), 1}})},
+      {"a piece longer than the bar as typed is refused, though planned as long",
+       "10\n10.001 1\n10.0000000000000000001 1\n10.000 2\n0 0\n", JobEntryResult::Taken, 10.0f,
+       taken({{10.0f, 2}})},
+      {"a piece a float cannot tell from the bar is compared as typed",
+       "131072.01\n131072.02 1\n131072.01 2\n0 0\n", JobEntryResult::Taken, typed("131072.01"),
+       taken({{typed("131072.01"), 2}})},
+      {"every typed form of a number", "+2.5e1\n.5 1\n5. 2\n+3 3\n25E-1 4\n-0 0\n",
+       JobEntryResult::Taken, 25.0f, taken({{0.5f, 1}, {5.0f, 2}, {3.0f, 3}, {2.5f, 4}})},
+      {"zero in any form with 0 ends the entry", "10\n4 1\n0e5 0\n7 7\n", JobEntryResult::Taken,
+       10.0f, taken({{4.0f, 1}})},
       {"a piece type that fits far more than 32767 times is taken", "400\n0.01 99999\n0 0\n",
        JobEntryResult::Taken, 400.0f, taken({{0.01f, 99999}})},
       {"input ending before anything is typed", "", JobEntryResult::NoStandardLength, 0.0f, none},

@@ -22,8 +22,8 @@ std::string typedText(std::int64_t hundredths) {
   return text;
 }
 
-// The float that the dialog reads for a typed text.
-float readAsTyped(const std::string& text) { return std::strtof(text.c_str(), nullptr); }
+// The length that the dialog reads for a typed text.
+Decimal readAsTyped(const std::string& text) { return *Decimal::fromText(text); }
 
 // Collects what went wrong over a large table, so that a fault shows its first cases and its
 // number rather than a flood of messages.
@@ -45,86 +45,111 @@ struct Faults {
   }
 };
 
-// The largest accepted length in hundredths.
-const std::int64_t LargestHundredths = 214748350;
-
-TEST(JobPreparationTest, ConvertsTheListedExamplesToHundredthsRoundedLengthAndDisplay) {
+TEST(JobPreparationTest, ConvertsTypedLengthsToHundredthsRoundedLengthAndDisplay) {
   struct Case {
-    float typed;
+    const char* typed;
     std::int32_t hundredths;
-    float rounded;
+    const char* rounded;
     DisplayMode display;
   };
   const Case cases[] = {
-      {2.35f, 235, 2.35f, DisplayMode::TwoDecimals},
-      {2.355f, 235, 2.35f, DisplayMode::TwoDecimals},
-      {2.999f, 299, 2.99f, DisplayMode::TwoDecimals},
-      {3.004f, 300, 3.0f, DisplayMode::Whole},
-      {1.005f, 100, 1.0f, DisplayMode::Whole},
-      {12.5f, 1250, 12.5f, DisplayMode::TwoDecimals},
-      {7.0f, 700, 7.0f, DisplayMode::Whole},
-      {0.015f, 1, 0.01f, DisplayMode::TwoDecimals},
-      {1000.004f, 100000, 1000.0f, DisplayMode::Whole},
-      {250.5f, 25050, 250.5f, DisplayMode::TwoDecimals},
-      // Read as the float just below the typed decimal; a product with 1000 truncated to
-      // thousandths lost a hundredth on each of these.
-      {16.05f, 1605, 16.05f, DisplayMode::TwoDecimals},
-      {8.03f, 803, 8.03f, DisplayMode::TwoDecimals},
-      {129.15f, 12915, 129.15f, DisplayMode::TwoDecimals},
-      {43.05f, 4305, 43.05f, DisplayMode::TwoDecimals},
-      {LargestLength, 214748350, 2147483.5f, DisplayMode::TwoDecimals},
-      {0.01f, 1, 0.01f, DisplayMode::TwoDecimals},
-      {0.0099999f, 0, 0.0f, DisplayMode::Whole},
+      {"2.35", 235, "2.35", DisplayMode::TwoDecimals},
+      {"2.355", 235, "2.35", DisplayMode::TwoDecimals},
+      {"2.999", 299, "2.99", DisplayMode::TwoDecimals},
+      {"3.004", 300, "3", DisplayMode::Whole},
+      {"1.005", 100, "1", DisplayMode::Whole},
+      {"12.5", 1250, "12.5", DisplayMode::TwoDecimals},
+      {"7", 700, "7", DisplayMode::Whole},
+      {"0.015", 1, "0.01", DisplayMode::TwoDecimals},
+      {"1000.004", 100000, "1000", DisplayMode::Whole},
+      {"250.5", 25050, "250.5", DisplayMode::TwoDecimals},
+      // Each of these reads as a float just below or above the typed decimal.
+      {"16.05", 1605, "16.05", DisplayMode::TwoDecimals},
+      {"16.049999", 1604, "16.04", DisplayMode::TwoDecimals},
+      {"8.03", 803, "8.03", DisplayMode::TwoDecimals},
+      {"129.15", 12915, "129.15", DisplayMode::TwoDecimals},
+      {"131072.01", 13107201, "131072.01", DisplayMode::TwoDecimals},
+      {"150000.13", 15000013, "150000.13", DisplayMode::TwoDecimals},
+      {"2147483.62", 214748362, "2147483.62", DisplayMode::TwoDecimals},
+      // The forms a number may be typed in.
+      {"+2.5", 250, "2.5", DisplayMode::TwoDecimals},
+      {".5", 50, "0.5", DisplayMode::TwoDecimals},
+      {"5.", 500, "5", DisplayMode::Whole},
+      {"2.5e1", 2500, "25", DisplayMode::Whole},
+      {"1234567E-4", 12345, "123.45", DisplayMode::TwoDecimals},
+      {"0.000000001e7", 1, "0.01", DisplayMode::TwoDecimals},
+      {"000012.340000", 1234, "12.34", DisplayMode::TwoDecimals},
+      // The ends of the range.
+      {"21474836.47", LargestHundredths, "21474836.47", DisplayMode::TwoDecimals},
+      {"21474836.479", LargestHundredths, "21474836.47", DisplayMode::TwoDecimals},
+      {"1e300", LargestHundredths, "21474836.47", DisplayMode::TwoDecimals},
+      {"inf", LargestHundredths, "21474836.47", DisplayMode::TwoDecimals},
+      {"0.01", 1, "0.01", DisplayMode::TwoDecimals},
+      {"0.0099999", 0, "0", DisplayMode::Whole},
+      {"0", 0, "0", DisplayMode::Whole},
+      {"-3", 0, "0", DisplayMode::Whole},
+      {"nan", 0, "0", DisplayMode::Whole},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
-    Hundredths converted = toHundredths(c.typed);
+    Hundredths converted = toHundredths(readAsTyped(c.typed));
     EXPECT_EQ(converted.hundredths, c.hundredths);
-    EXPECT_EQ(converted.rounded, c.rounded);
+    EXPECT_EQ(converted.rounded.text(), c.rounded);
     EXPECT_EQ(converted.display, c.display);
   }
 }
 
-TEST(JobPreparationTest, EveryTwoDecimalValueUpToAThousandGetsItsOwnHundredths) {
+// Every two-decimal value up to 20000, with and without digits behind the hundredths, gets
+// its own hundredths, and shows as typed.
+TEST(JobPreparationTest, EveryTwoDecimalValueUpTo20000GetsItsOwnHundredths) {
   Faults faults;
-  for (std::int64_t typed = 1; typed <= 100000; ++typed) {
+  for (std::int64_t typed = 1; typed <= 2000000; ++typed) {
     const std::string text = typedText(typed);
-    Hundredths converted = toHundredths(readAsTyped(text));
     DisplayMode display = typed % 100 == 0 ? DisplayMode::Whole : DisplayMode::TwoDecimals;
+    Hundredths converted = toHundredths(readAsTyped(text));
     if (converted.hundredths != typed || converted.display != display ||
-        converted.rounded != readAsTyped(text)) {
+        converted.rounded != readAsTyped(text) ||
+        toHundredths(readAsTyped(text + "999")).hundredths != typed) {
       faults.add(text + " gives " + std::to_string(converted.hundredths));
     }
   }
   EXPECT_EQ(faults.count, 0) << faults.text();
 }
 
-// Above 131072 a float is coarser than a hundredth, so several typed values can read as one
-// float. The hundredths are then always a value that reads as that very float, and they are
-// the typed ones whenever no neighbouring two-decimal value reads as the same float.
-TEST(JobPreparationTest, SampledTypedLengthsUpToTheLargestGetHundredthsThatReadBackAsTyped) {
-  // Spread evenly over the orders of magnitude, so that short and long lengths both count.
+// Spread evenly over the orders of magnitude up to the largest length, so that short and long
+// lengths both count, each followed by random further digits: the hundredths are always the
+// typed ones, and a longer typed length never gets fewer hundredths than a shorter one.
+TEST(JobPreparationTest, SampledTypedLengthsUpToTheLargestGetTheirTypedHundredths) {
   std::mt19937_64 random(20261222);
   std::uniform_real_distribution<double> magnitude(0.0, std::log10(LargestHundredths));
+  std::uniform_int_distribution<int> digit(0, 9);
   const int samples = 200000;
   Faults faults;
-  int ownHundredths = 0;
+  std::int64_t previous = 0;
+  std::string previousText = "0";
   for (int sample = 0; sample < samples; ++sample) {
-    const auto typed =
-        std::min(LargestHundredths, static_cast<std::int64_t>(std::pow(10.0, magnitude(random))));
-    const float length = readAsTyped(typedText(typed));
-    const std::int32_t hundredths = toHundredths(length).hundredths;
-    const bool alone =
-        readAsTyped(typedText(typed - 1)) != length && readAsTyped(typedText(typed + 1)) != length;
-    ownHundredths += alone ? 1 : 0;
-    if (readAsTyped(typedText(hundredths)) != length || (alone && hundredths != typed)) {
-      faults.add(typedText(typed) + " gives " + typedText(hundredths));
+    const auto typed = std::min(std::int64_t{LargestHundredths},
+                                static_cast<std::int64_t>(std::pow(10.0, magnitude(random))));
+    std::string text = typedText(typed);
+    for (int more = sample % 4; more > 0; --more) {
+      text += static_cast<char>('0' + digit(random));
     }
+    const std::int32_t hundredths = toHundredths(readAsTyped(text)).hundredths;
+    if (hundredths != typed) {
+      faults.add(text + " gives " + typedText(hundredths));
+    }
+    const bool longer = readAsTyped(text) > readAsTyped(previousText);
+    if (longer && hundredths < previous) {
+      faults.add(text + " gets fewer hundredths than " + previousText);
+    }
+    previous = hundredths;
+    previousText = text;
   }
   EXPECT_EQ(faults.count, 0) << faults.text();
-  EXPECT_GT(ownHundredths, samples * 3 / 4);  // the strict rule was put to the test on most
 }
 
+// Lengths given as floats stand for their shortest decimal; a larger float never gets fewer
+// hundredths.
 TEST(JobPreparationTest, ALargerLengthNeverGetsFewerHundredths) {
   Faults faults;
   auto checkStep = [&](float length) {
@@ -133,35 +158,28 @@ TEST(JobPreparationTest, ALargerLengthNeverGetsFewerHundredths) {
       faults.add(typedText(toHundredths(length).hundredths) + " then fewer at the next float");
     }
   };
+  const float top = 21474836.0f;
   // Around every two-decimal value up to 1000, where truncation changes its result.
   for (std::int64_t typed = 1; typed <= 100000; ++typed) {
-    float length = readAsTyped(typedText(typed));
+    float length = std::strtof(typedText(typed).c_str(), nullptr);
     checkStep(std::nextafter(length, 0.0f));
     checkStep(length);
   }
   // Runs of neighbouring floats where a float is finer than, about as fine as, and coarser
   // than a hundredth, and at the top of the range.
-  for (float start : {0.005f, 16.0f, 65530.0f, 131060.0f, 300000.0f, 2147000.0f}) {
+  for (float start : {0.005f, 16.0f, 65530.0f, 131060.0f, 300000.0f, 21470000.0f}) {
     float length = start;
-    for (int step = 0; step < 20000 && length < LargestLength; ++step) {
+    for (int step = 0; step < 20000 && length < top; ++step) {
       checkStep(length);
       length = std::nextafter(length, INFINITY);
     }
   }
   std::mt19937_64 random(1222);
-  std::uniform_real_distribution<float> anyLength(0.0f, LargestLength);
+  std::uniform_real_distribution<float> anyLength(0.0f, top);
   for (int sample = 0; sample < 100000; ++sample) {
     checkStep(anyLength(random));
   }
   EXPECT_EQ(faults.count, 0) << faults.text();
-}
-
-TEST(JobPreparationTest, LengthsOutsideTheRangeAreHeldAtItsEnds) {
-  EXPECT_EQ(toHundredths(0.0f).hundredths, 0);
-  EXPECT_EQ(toHundredths(-3.0f).hundredths, 0);
-  EXPECT_EQ(toHundredths(NAN).hundredths, 0);
-  EXPECT_EQ(toHundredths(std::nextafter(LargestLength, INFINITY)).hundredths, LargestHundredths);
-  EXPECT_EQ(toHundredths(INFINITY).hundredths, LargestHundredths);
 }
 
 TEST(JobPreparationTest, PiecesPerBarIsTheStandardLengthDividedDown) {
@@ -205,15 +223,21 @@ TEST(JobPreparationTest, EqualLengthsKeepTheirTypedOrder) {
 }
 
 TEST(JobPreparationTest, SortComparesTheLengthsAsTyped) {
+  const Decimal longer = readAsTyped("2.359");
+  const Decimal shorter = readAsTyped("2.351");
+  // One digit more than a float or a double can tell apart.
+  const Decimal finest = readAsTyped("2.35000000000000000000000000001");
+  const Decimal plain = readAsTyped("2.35");
   for (bool longerFirst : {true, false}) {
     SCOPED_TRACE(longerFirst);
-    CutJob job = longerFirst ? typedJob(10.0f, {{2.359f, 1}, {2.351f, 2}})
-                             : typedJob(10.0f, {{2.351f, 2}, {2.359f, 1}});
+    CutJob job = longerFirst
+                     ? typedJob(10.0f, {{longer, 1}, {shorter, 2}, {plain, 4}, {finest, 3}})
+                     : typedJob(10.0f, {{plain, 4}, {shorter, 2}, {finest, 3}, {longer, 1}});
     prepareJob(job);
-    EXPECT_EQ(job.piece(1).count, 1);
-    EXPECT_EQ(job.piece(2).count, 2);
-    EXPECT_EQ(job.piece(1).lengthHundredths, 235);
-    EXPECT_EQ(job.piece(2).lengthHundredths, 235);
+    for (int slot = 1; slot <= 4; ++slot) {
+      EXPECT_EQ(job.piece(slot).count, slot) << "slot " << slot;
+      EXPECT_EQ(job.piece(slot).lengthHundredths, 235) << "slot " << slot;
+    }
   }
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "job/job_preparation.h"
 #include "planner/plan.h"
 #include "planner/search_problem.h"
 #include "support/literal_countdown.h"
@@ -81,9 +82,9 @@ TEST(PatternSearchTest, FindsTheLeastWasteWithTheMostPiecesOfTheLongestTypes) {
        {0, 0, 0, 0, 0, 0, 40000},
        0},
       {"top of the range",
-       preparedJob(LargestLength, {{50000.0f, 99999}, {0.01f, 99999}}),
-       {42, 0, 0, 0, 0, 0, 99999},
-       214748350 - 210000000 - 99999},
+       preparedJob(largestLength(), {{50000.0f, 99999}, {0.01f, 99999}}),
+       {429, 0, 0, 0, 0, 0, 99999},
+       LargestHundredths - 429 * 5000000 - 99999},
   };
   for (const NamedMethod& method : searchMethods()) {
     for (const SearchCase& c : cases) {

@@ -65,7 +65,7 @@ std::vector<PlanCase> planCases() {
        {lineOf(99999, {1}, 0)},
        {99999, 99999LL * 600000, 0, 0.0f}},
       {"line waste beyond 32 bits",
-       preparedJob(LargestLength, {{1000000.0f, 99999}}),
+       preparedJob(2147483.5f, {{1000000.0f, 99999}}),
        {lineOf(49999, {2}, 14748350), lineOf(1, {1}, 114748350)},
        {50000, 50000LL * 214748350, wideWaste,
         static_cast<float>(static_cast<double>(wideWaste) * 100.0 / (50000.0 * 214748350))}},

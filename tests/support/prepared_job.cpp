@@ -22,12 +22,12 @@ float randomStandard(std::mt19937_64& random, std::int32_t longest) {
   return static_cast<float>(pick(random, 100, longest * 100)) / 100.0f;
 }
 
-float randomLength(std::mt19937_64& random, float standard, const std::vector<PieceEntry>& so) {
+float randomLength(std::mt19937_64& random, float standard, const std::vector<float>& so) {
   std::int32_t standardHundredths = static_cast<std::int32_t>(standard * 100.0f + 0.5f);
   switch (pick(random, 0, 6)) {
   case 0:  // the same length as an earlier type
     if (!so.empty()) {
-      return so[static_cast<std::size_t>(pick(random, 0, static_cast<int>(so.size()) - 1))].length;
+      return so[static_cast<std::size_t>(pick(random, 0, static_cast<int>(so.size()) - 1))];
     }
     return standard;
   case 1:  // an exact divisor of the bar
@@ -58,7 +58,7 @@ std::int32_t randomCount(std::mt19937_64& random) {
 
 }  // namespace
 
-CutJob typedJob(float standardLength, std::initializer_list<PieceEntry> typed) {
+CutJob typedJob(const Decimal& standardLength, std::initializer_list<PieceEntry> typed) {
   CutJob job;
   job.standardLength = standardLength;
   for (PieceEntry& entry : job.entries) {
@@ -71,7 +71,7 @@ CutJob typedJob(float standardLength, std::initializer_list<PieceEntry> typed) {
   return job;
 }
 
-CutJob preparedJob(float standardLength, std::initializer_list<PieceEntry> typed) {
+CutJob preparedJob(const Decimal& standardLength, std::initializer_list<PieceEntry> typed) {
   CutJob job = typedJob(standardLength, typed);
   prepareJob(job);
   return job;
@@ -99,18 +99,18 @@ CutJob randomSmallJob(std::mt19937_64& random, std::int64_t maxCandidates,
                       std::int32_t longestStandard) {
   while (true) {
     CutJob job;
-    job.standardLength = randomStandard(random, longestStandard);
+    const float standard = randomStandard(random, longestStandard);
+    job.standardLength = standard;
     for (PieceEntry& entry : job.entries) {
       entry = PieceEntry{1.0f, 0};
     }
-    std::vector<PieceEntry> typed;
+    std::vector<float> typed;
     int types = pick(random, 0, 12) == 0 ? 0 : pick(random, 1, MaxPieceTypes);
     for (int slot = 1; slot <= types; ++slot) {
-      PieceEntry entry{randomLength(random, job.standardLength, typed), randomCount(random)};
       // Entry refuses a piece longer than the bar or shorter than one hundredth.
-      entry.length = std::clamp(entry.length, 0.01f, job.standardLength);
-      typed.push_back(entry);
-      job.entry(slot) = entry;
+      const float length = std::clamp(randomLength(random, standard, typed), 0.01f, standard);
+      typed.push_back(length);
+      job.entry(slot) = PieceEntry{length, randomCount(random)};
     }
     prepareJob(job);
     bool accepted = std::all_of(job.pieces.begin(), job.pieces.end(), [&](const PieceType& p) {

@@ -10,10 +10,10 @@
 namespace pq35::testing {
 
 /// The job as entry leaves it: the typed entries in slots 1, 2, ..., the other slots empty.
-CutJob typedJob(float standardLength, std::initializer_list<PieceEntry> typed);
+CutJob typedJob(const Decimal& standardLength, std::initializer_list<PieceEntry> typed);
 
 /// The job as entry leaves it (the typed entries, the other slots empty), prepared.
-CutJob preparedJob(float standardLength, std::initializer_list<PieceEntry> typed);
+CutJob preparedJob(const Decimal& standardLength, std::initializer_list<PieceEntry> typed);
 
 /// A random prepared job small enough for the literal countdown: whole and two-decimal lengths,
 /// equal lengths, lengths below 1, exact divisors and near misses of the bar, pieces as long as
