@@ -32,6 +32,21 @@ std::string hundredthsText(int width, int decimals, std::int64_t hundredths) {
   return printfText("%*s", width, ((negative ? "-" : "") + digits).c_str());
 }
 
+std::string standingApart(const std::string& before, const std::string& text) {
+  const bool touching =
+      !before.empty() && before.back() != ' ' && !text.empty() && text.front() != ' ';
+  return touching ? " " + text : text;
+}
+
+namespace {
+
+// Adds a cell to the cells of a row that follow `label`.
+void addCell(std::string& cells, const std::string& label, const std::string& cell) {
+  cells += standingApart(cells.empty() ? label : cells, cell);
+}
+
+}  // namespace
+
 std::string countCell(DisplayMode display, std::int32_t count) {
   switch (display) {
   case DisplayMode::Whole:
@@ -102,7 +117,7 @@ std::string ruleLine(int whole, int withDecimals) {
 std::string countCells(const CutJob& job) {
   std::string cells;
   for (const PieceType& piece : job.pieces) {
-    cells += countCell(piece.display, piece.count);
+    addCell(cells, " No.    ", countCell(piece.display, piece.count));
   }
   return cells;
 }
@@ -110,7 +125,7 @@ std::string countCells(const CutJob& job) {
 std::string lengthCells(const CutJob& job) {
   std::string cells;
   for (const PieceType& piece : job.pieces) {
-    cells += lengthCell(piece.display, piece.lengthHundredths);
+    addCell(cells, " Len.   ", lengthCell(piece.display, piece.lengthHundredths));
   }
   return cells;
 }
@@ -122,8 +137,9 @@ std::string repeatCell(const PlanLine& line) {
 std::string patternCells(const CutJob& job, const PlanLine& line) {
   std::string cells;
   for (int slot = 1; slot <= MaxPieceTypes; ++slot) {
-    cells += patternCell(job.piece(slot).display,
-                         line.pattern.counts[static_cast<std::size_t>(slot - 1)]);
+    addCell(cells, "  x",
+            patternCell(job.piece(slot).display,
+                        line.pattern.counts[static_cast<std::size_t>(slot - 1)]));
   }
   return cells;
 }

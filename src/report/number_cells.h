@@ -20,6 +20,12 @@ std::string hundredthsText(int width, int decimals, std::int64_t hundredths);
 /// locale of the run: the point is always ".".
 std::string fixedText(int width, int decimals, double value);
 
+/// `text` as it follows `before` in a row of the table: with one blank in front where `before`
+/// ends and `text` begins with a non-blank, so that a number wider than its cell never runs
+/// into its neighbour; otherwise `text` itself, so rows whose numbers fit their cells keep
+/// their columns.
+std::string standingApart(const std::string& before, const std::string& text);
+
 /// A piece count in the column of its slot: "%5ld" (Whole), "  %5ld" (TwoDecimals), or nothing
 /// (Empty).
 std::string countCell(DisplayMode display, std::int32_t count);
@@ -40,13 +46,16 @@ std::string wasteHeading(int withDecimals);
 /// The dashed rule as long as a row of the table, without a line end.
 std::string ruleLine(int whole, int withDecimals);
 
+/// The cells of slots 1 to 7 below (each after the row's label) stand apart from their
+/// neighbours as standingApart says.
+
 /// The count cells of slots 1 to 7, with the counts still to plan.
 std::string countCells(const CutJob& job);
 /// The length cells of slots 1 to 7.
 std::string lengthCells(const CutJob& job);
 /// The repeat count of a plan line, which the "  x" mark follows in the left column.
 std::string repeatCell(const PlanLine& line);
-/// The pattern cells of slots 1 to 7 for one plan line.
+/// The pattern cells of slots 1 to 7 for one plan line, after its "  x".
 std::string patternCells(const CutJob& job, const PlanLine& line);
 /// The totals row without its line end: the bar count, blanks and the total waste.
 std::string totalsRow(const CutJob& job, const PlanTotals& totals);

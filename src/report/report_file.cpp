@@ -38,16 +38,17 @@ void statementLine(TextFile& file, int slot, std::int32_t count, std::int32_t hu
 void writeReportHeader(TextFile& file, const CutJob& job) {
   const bool decimals = job.standardDisplay == DisplayMode::TwoDecimals;
   const std::string standard = lengthCell(job.standardDisplay, job.standardHundredths);
-  file.write(decimals
-                 ? "  Length of the standard bars available  = " + standard + "  Units.\n\n"
-                 : "  Length of the standard bars available  =" + standard + "     Units.\n\n");
+  const std::string available = decimals ? "  Length of the standard bars available  = "
+                                         : "  Length of the standard bars available  =";
+  file.write(available + standingApart(available, standard) +
+             (decimals ? "  Units.\n\n" : "     Units.\n\n"));
   for (int slot = 1; slot <= MaxPieceTypes; ++slot) {
     const PieceType& piece = job.piece(slot);
     statementLine(file, slot, piece.count, piece.lengthHundredths, piece.display);
   }
   file.write("\n" + std::string(44, ' ') + "with a MINIMUM waste.\n\n\n");
   file.write(solutionBanner() + "\n\n\n");
-  file.write(" Standard length =" + standard + "\n\n");
+  file.write(" Standard length =" + standingApart("=", standard) + "\n\n");
   file.write(" No.    " + countCells(job));
   file.write("\n\n Len.   " + lengthCells(job));
   file.write(wasteHeading(job.typesWithDecimals) + "\n");
@@ -55,8 +56,8 @@ void writeReportHeader(TextFile& file, const CutJob& job) {
 }
 
 void writePlanLine(TextFile& file, const CutJob& job, const PlanLine& line) {
-  file.write(repeatCell(line) + "  x" + patternCells(job, line) +
-             lineWasteCell(job.typesWithDecimals, line) + "\n");
+  const std::string row = repeatCell(line) + "  x" + patternCells(job, line);
+  file.write(row + standingApart(row, lineWasteCell(job.typesWithDecimals, line)) + "\n");
 }
 
 void writePlanTotals(TextFile& file, const CutJob& job, const PlanTotals& totals) {

@@ -26,10 +26,12 @@ void showReportHeader(Console& console, const CutJob& job) {
 }
 
 void showPlanLine(Console& console, const CutJob& job, const PlanLine& line) {
+  const std::string cells = patternCells(job, line);
   show(console, LightGreen, repeatCell(line));
   show(console, White, "  x");
-  show(console, LightCyan, patternCells(job, line));
-  show(console, line.barWaste == 0 ? Yellow : White, lineWasteCell(job.typesWithDecimals, line));
+  show(console, LightCyan, cells);
+  show(console, line.barWaste == 0 ? Yellow : White,
+       standingApart("  x" + cells, lineWasteCell(job.typesWithDecimals, line)));
   show(console, White, "\r\n");
 }
 

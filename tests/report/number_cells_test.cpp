@@ -185,5 +185,36 @@ TEST(NumberCellsTest, TotalsLinesHaveAWholeAndADecimalForm) {
   EXPECT_EQ(totalsRow(whole, planTotals(123456, 123456000, 0)), "123456                   0");
 }
 
+TEST(NumberCellsTest, ACellStandsApartOnlyWhereItWouldTouchTheTextBeforeIt) {
+  struct Case {
+    const char* name;
+    std::string before;
+    std::string text;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"number after a number", "    3", "99999", " 99999"},
+      {"number after the mark x", "  x", "99999", " 99999"},
+      {"dot before a wide waste", "      .", "200000.00", " 200000.00"},
+      {"number after an equals sign", " Standard length =", "2147483", " 2147483"},
+      {"cell that begins with a blank", "99999", "    1", "    1"},
+      {"text that ends with a blank", " No.    ", "99999", "99999"},
+      {"nothing before", "", "99999", "99999"},
+      {"empty cell", "99999", "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(standingApart(c.before, c.text), c.expected);
+  }
+}
+
+TEST(NumberCellsTest, RowsOfWideCellsKeepEveryNumberApart) {
+  CutJob job = preparedJob(2147483.0f, {{20089.85f, 99999}, {19203.9f, 3}, {2.0f, 99999}});
+  EXPECT_EQ(countCells(job), "  99999      3 99999");
+  EXPECT_EQ(lengthCells(job), "20089.85 19203.90    2");
+  EXPECT_EQ(patternCells(job, planLine(1, {106, 0, 99999}, 0)), "    106      . 99999");
+  EXPECT_EQ(patternCells(job, planLine(1, {0, 0, 1}, 0)), "      .      .    1");
+}
+
 }  // namespace
 }  // namespace pq35::testing
