@@ -61,12 +61,71 @@ int Console::readKey() {
   return key ? key->code : 0;
 }
 
+LineEdit Console::lineEditFor(const KeyPress& key) const {
+  bool erase = key.scan == 0 && (key.code == KeyBackspace || key.code == 127);
+  return erase ? LineEdit::EraseCharacter : LineEdit::None;
+}
+
+int Console::rowNow(const Echo& echo) const {
+  // Each scroll since the echo moved its cell up a row; a cell scrolled off the top is gone.
+  std::uint64_t movedUp = screen_.scrolls() - echo.scrolls;
+  return movedUp >= static_cast<std::uint64_t>(echo.row) ? 0 : echo.row - static_cast<int>(movedUp);
+}
+
+int Console::lastLineEndRow() const { return rowNow(lastLineEnd_); }
+
+void Console::eraseTyped(std::string& line, std::vector<Echo>& echoes) {
+  line.pop_back();
+  Echo echo = echoes.back();
+  echoes.pop_back();
+  int row = rowNow(echo);
+  if (row == 0) {
+    return;
+  }
+  screen_.moveCursor(echo.column, row);
+  screen_.cell(echo.column, row).character = ' ';
+}
+
+void Console::applyLineEdit(LineEdit edit, std::string& line, std::vector<Echo>& echoes) {
+  auto blankAtEnd = [&] { return line.back() == ' ' || line.back() == '\t'; };
+  switch (edit) {
+  case LineEdit::None:
+    break;
+  case LineEdit::EraseCharacter:
+    if (!line.empty()) {
+      eraseTyped(line, echoes);
+    }
+    break;
+  case LineEdit::EraseWord:
+    while (!line.empty() && blankAtEnd()) {
+      eraseTyped(line, echoes);
+    }
+    while (!line.empty() && !blankAtEnd()) {
+      eraseTyped(line, echoes);
+    }
+    break;
+  case LineEdit::EraseLine:
+    while (!line.empty()) {
+      eraseTyped(line, echoes);
+    }
+    break;
+  }
+}
+
+void Console::handOver(const std::vector<Echo>& echoes) {
+  ++linesTyped_;
+  lastLineEnd_ = echoes.empty()
+                     ? Echo{screen_.cursorColumn(), screen_.cursorRow(), screen_.scrolls()}
+                     : echoes.back();
+}
+
 // The line input: echoes typed characters at the cursor in the attribute the cells already
-// have, lets Backspace take back what was typed, and hands the line over, with its '\n', on Enter.
-// A full line takes no more characters, so no input, however long its lines, grows memory.
+// have, lets the editing keys take back what was typed, and hands the line over, with its '\n',
+// on Enter. A full line takes no more characters, so no input, however long its lines, grows
+// memory.
 std::optional<std::string> Console::readLine() {
   std::string line;
-  std::vector<std::pair<int, int>> echoedAt;  // where each typed character stands
+  std::vector<Echo> echoes;
   while (true) {
     present();
     std::optional<KeyPress> key = nextKey();
@@ -74,9 +133,11 @@ std::optional<std::string> Console::readLine() {
       if (line.empty()) {
         return std::nullopt;
       }
+      handOver(echoes);
       return line;  // input ended inside a line: hand over what was typed
     }
     if (key->code == KeyEnter || key->code == '\n') {
+      handOver(echoes);
       screen_.put('\r', attribute_);
       screen_.put('\n', attribute_);
       line += '\n';
@@ -85,30 +146,27 @@ std::optional<std::string> Console::readLine() {
     if (key->code == KeyEndOfInput && line.empty()) {
       return std::nullopt;
     }
-    if (key->code == KeyBackspace || key->code == 127) {
-      if (!line.empty()) {
-        line.pop_back();
-        auto [column, row] = echoedAt.back();
-        echoedAt.pop_back();
-        if (screen_.moveCursor(column, row)) {
-          screen_.cell(column, row).character = ' ';
-        }
-      }
+    if (LineEdit edit = lineEditFor(*key); edit != LineEdit::None) {
+      applyLineEdit(edit, line, echoes);
       continue;
     }
-    // A tab separates numbers as a blank does, and shows as one; function keys and the other
-    // control keys do nothing in a line.
-    bool tab = key->code == '\t';
-    if (key->code < 32 && !tab) {
-      continue;
+    if (key->code == 0 && key->scan != 0) {
+      continue;  // a function or cursor key types nothing in a line
     }
     if (line.size() == MaxTypedLine) {
       beep();
       continue;
     }
-    echoedAt.emplace_back(screen_.cursorColumn(), screen_.cursorRow());
-    screen_.echo(tab ? ' ' : key->code, attribute_);
-    line += static_cast<char>(key->code);
+    // A tab separates numbers as a blank does, and shows as one. Any other control character
+    // stands as the '?' it shows as: a character that no number can be glued to, so that no
+    // number is ever made of the digits on both sides of it.
+    char typed = static_cast<char>(key->code);
+    if (key->code < 32 && key->code != '\t') {
+      typed = '?';
+    }
+    echoes.push_back(Echo{screen_.cursorColumn(), screen_.cursorRow(), screen_.scrolls()});
+    screen_.echo(typed == '\t' ? ' ' : static_cast<std::uint8_t>(typed), attribute_);
+    line += typed;
   }
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "console/formatted_input.h"
 #include "console/screen.h"
@@ -25,6 +26,14 @@ inline constexpr std::uint8_t KeyEnter = 13;
 inline constexpr std::uint8_t KeyEscape = 27;
 inline constexpr std::uint8_t KeyBackspace = 8;
 inline constexpr std::uint8_t KeyEndOfInput = 4;  ///< Ctrl-D: ends the line input on an empty line
+
+/// What a key does in the line input other than typing a character.
+enum class LineEdit {
+  None,            ///< it types a character, or does nothing
+  EraseCharacter,  ///< takes back the last character
+  EraseWord,       ///< takes back the last word and the blanks after it
+  EraseLine,       ///< takes back the whole line
+};
 
 /// The most characters a typed line holds, as the PC's line input allowed; Enter ends it.
 inline constexpr std::size_t MaxTypedLine = 127;
@@ -53,12 +62,23 @@ class Console {
   void consolePrint(const char* format, ...) __attribute__((format(printf, 2, 3)));
   /// Reads numbers as scanf does (see FormattedInput::read) from the standard input stream,
   /// which the line input fills a line at a time, echoing what is typed at the cursor. A line
-  /// holds at most MaxTypedLine characters: what is typed beyond is dropped with a beep.
+  /// holds at most MaxTypedLine characters: what is typed beyond is dropped with a beep. A tab
+  /// stands in the line as it is and shows as a blank; any other control character (a lone
+  /// byte 0 too) stands in it, and shows, as '?', so a number is never joined across it; a
+  /// function or cursor key types nothing. Backspace and the front end's editing keys
+  /// (lineEditFor) take back what they erase from the line and from the screen, wherever
+  /// scrolling has moved it.
   ReadResult readFormatted(const char* format, ...);
   /// Drops what is left unread of the line typed last.
   void discardTypedLine();
   /// What was typed but is not read yet.
   std::string typedAhead() const { return input_.pending(); }
+  /// How many lines the line input has handed over (Enter pressed, or input ended inside one).
+  std::uint64_t linesTyped() const { return linesTyped_; }
+  /// The row on which the echo of the line handed over last ended (for an empty line, the row
+  /// of its Enter), followed up as the screen scrolled since; 0 once it has scrolled off, and
+  /// before the first line.
+  int lastLineEndRow() const;
   /// Waits for one key without echo and returns its code 0 to 255. A function or cursor key is
   /// taken whole and gives 0: its scan code is not left for a later read. Once no key can come
   /// any more (the end of a piped input), returns 0 at once.
@@ -83,15 +103,33 @@ class Console {
   virtual void screenWillClear() {}
   /// Called after output and before waiting for a key, to show the model.
   virtual void present() {}
+  /// What a key does in the line input: Backspace and DEL (127) erase a character; a front end
+  /// may add editing keys of its own.
+  virtual LineEdit lineEditFor(const KeyPress& key) const;
 
   Screen& mutableScreen() { return screen_; }
 
  private:
+  /// Where a typed character was echoed: its cell, and how often the screen had scrolled then.
+  struct Echo {
+    int column;
+    int row;
+    std::uint64_t scrolls;
+  };
   std::optional<std::string> readLine();
+  /// Takes the last character back from the line and blanks its cell, where scrolling has left it.
+  void eraseTyped(std::string& line, std::vector<Echo>& echoes);
+  void applyLineEdit(LineEdit edit, std::string& line, std::vector<Echo>& echoes);
+  /// The row on which an echo stands now, 0 when it has scrolled off.
+  int rowNow(const Echo& echo) const;
+  /// Notes the line being handed over, whose characters were echoed at `echoes`.
+  void handOver(const std::vector<Echo>& echoes);
 
   Screen screen_;
   std::uint8_t attribute_ = LightGrey;
   FormattedInput input_;
+  std::uint64_t linesTyped_ = 0;
+  Echo lastLineEnd_{1, 0, 0};  // the cell of the last line's last echo
 };
 
 }  // namespace pq35

@@ -65,6 +65,9 @@ class Screen {
   /// The characters of one row as code page 437 bytes (80 of them).
   std::string rowBytes(int row) const;
 
+  /// How often the screen has scrolled up a row since it was made.
+  std::uint64_t scrolls() const { return scrolls_; }
+
   /// Counts every change of the cells or the cursor, so a front end can tell when to redraw.
   std::uint64_t generation() const { return generation_; }
 
@@ -76,6 +79,7 @@ class Screen {
   int cursorColumn_ = 1;
   int cursorRow_ = 1;
   std::uint64_t generation_ = 0;
+  std::uint64_t scrolls_ = 0;
 };
 
 }  // namespace pq35

@@ -28,12 +28,16 @@ class TerminalConsole : public Console {
   void dropTypeAhead() override;
 
  protected:
-  /// Waits for the next key. A resize of the window is handled here and is not a key, and keys
-  /// typed while the window is too small are dropped; nothing once the terminal can give no
-  /// more keys.
+  /// Waits for the next key. A resize of the window is handled here and is not a key, nor is
+  /// Ctrl-L, which draws the window again whole; keys typed while the window is too small are
+  /// dropped, and so is a line feed right after a carriage return (the two are one Enter);
+  /// nothing once the terminal can give no more keys.
   std::optional<KeyPress> nextKey() override;
   void beep() override;
   void present() override;
+  /// The terminal's own erase, word erase and kill characters (Ctrl-U and Ctrl-W by default)
+  /// edit the line, beside Backspace.
+  LineEdit lineEditFor(const KeyPress& key) const override;
 
  private:
   struct Session;
@@ -52,6 +56,8 @@ class TerminalConsole : public Console {
   const Cell& drawnCell(int column, int row) const;
   void drawCell(int column, int row, const Cell& cell);
   void showTooSmallNote(int columns, int rows);
+  /// Clears the terminal and draws the window again, whatever others wrote to it.
+  void redrawWindow();
   /// Puts the terminal back to normal; safe to run twice.
   void restore();
 
@@ -61,7 +67,10 @@ class TerminalConsole : public Console {
   std::array<bool, ScreenRows> rowStale_{};  // scrolled in: drawn_ does not say what is there
   bool redrawWhole_ = true;  // the window was cleared: no cell stands as drawn_ says
   bool tooSmall_ = false;
-  bool ended_ = false;  // the terminal gives no more keys
+  bool ended_ = false;                // the terminal gives no more keys
+  bool afterCarriageReturn_ = false;  // the last key was Enter
+
+  static constexpr std::uint8_t RedrawKey = 12;  // Ctrl-L
 };
 
 }  // namespace pq35

@@ -1,5 +1,3 @@
-#include "console/terminal_console.h"
-
 #include <curses.h>
 #include <langinfo.h>
 #include <sys/ioctl.h>
@@ -84,8 +82,31 @@ void removeSignalHandlers() {
   unregisterTerminalRestore();
 }
 
-// Keys one at a time without echo, as the PC keyboard gives them.
-void setUpKeyboard() {
+// Teaches curses the keys that today's emulators send: the table of plain function and cursor
+// keys wherever the terminal's own description lists nothing for the same bytes, and the keys
+// whose PC meaning no description gives (modified keys, Alt with a letter, the keypad in
+// application mode) in place of whatever it says of them.
+void teachKeySequences() {
+  for (const KeySequence& key : emulatorKeySequences()) {
+    if (::key_defined(key.bytes) == 0) {
+      ::define_key(key.bytes, key.keyCode);
+    }
+  }
+  for (const PcKeySequence& key : pcKeySequences()) {
+    ::define_key(key.bytes.c_str(), cursesValueFor(key.key));
+  }
+}
+
+// The terminal's own line editing characters, from its settings.
+struct EditingCharacters {
+  cc_t erase = _POSIX_VDISABLE;
+  cc_t wordErase = _POSIX_VDISABLE;
+  cc_t kill = _POSIX_VDISABLE;
+};
+
+// Keys one at a time without echo, as the PC keyboard gives them. Returns the terminal's own
+// line editing characters, which the line input goes on honouring.
+EditingCharacters setUpKeyboard() {
   ::set_escdelay(EscapeDelayMilliseconds);
   ::cbreak();
   ::noecho();
@@ -95,12 +116,16 @@ void setUpKeyboard() {
   ::idlok(stdscr, TRUE);  // lets curses scroll the terminal rather than redraw every row
   ::typeahead(-1);        // draw every update, even with keys typed ahead, without polling for them
   // Every Ctrl+letter is a key, Ctrl-S and Ctrl-Q too; Ctrl-C stays the interrupt.
+  EditingCharacters editing;
   termios mode{};
   if (::tcgetattr(STDIN_FILENO, &mode) == 0) {
+    editing = {mode.c_cc[VERASE], mode.c_cc[VWERASE], mode.c_cc[VKILL]};
     mode.c_iflag &= static_cast<tcflag_t>(~IXON);
     ::tcsetattr(STDIN_FILENO, TCSANOW, &mode);
     ::def_prog_mode();
   }
+  teachKeySequences();
+  return editing;
 }
 
 // One colour pair per foreground colour, pair n + 1 for curses colour n, all on black. Returns
@@ -182,9 +207,6 @@ SCREEN* startCurses() {
       std::string note = fallbackTerminalNote(fault, term != nullptr ? term : "", fallback);
       std::fprintf(stderr, "%s\n", note.c_str());
       ::reset_prog_mode();
-      for (const KeySequence& key : emulatorKeySequences()) {
-        ::define_key(key.bytes, key.keyCode);
-      }
       return screen;
     }
   }
@@ -198,6 +220,7 @@ struct TerminalConsole::Session {
   SCREEN* curses = nullptr;
   int colourCount = 0;   // 16 or 8 usable foreground colours, 0 without colour
   bool unicode = false;  // the locale can show every code page 437 glyph
+  EditingCharacters editing;
   bool restored = false;
 };
 
@@ -220,7 +243,7 @@ std::unique_ptr<TerminalConsole> TerminalConsole::open() {
     installSignalHandlers();
   }
   session->unicode = std::strcmp(::nl_langinfo(CODESET), "UTF-8") == 0;
-  setUpKeyboard();
+  session->editing = setUpKeyboard();
   session->colourCount = startColours();
   std::unique_ptr<TerminalConsole> console(new TerminalConsole(std::move(session)));
   console->fitWindow();
@@ -279,12 +302,43 @@ std::optional<KeyPress> TerminalConsole::nextKey() {
       ended_ = true;  // the terminal is gone or cannot be read
       return std::nullopt;
     }
+    if (key == KeyPress{RedrawKey, 0}) {
+      redrawWindow();
+      continue;
+    }
+    // A line feed right after a carriage return is the second half of one Enter, as pasted
+    // text ends its lines, however long after the carriage return it comes.
+    bool lineFeedOfPair = key == KeyPress{'\n', 0} && afterCarriageReturn_;
+    if (key) {
+      afterCarriageReturn_ = key == KeyPress{KeyEnter, 0};
+    }
     // While the note asks for a larger window nothing of the screen can be seen, so a key
     // typed then is no answer to it.
-    if (key && !tooSmall_) {
+    if (key && !tooSmall_ && !lineFeedOfPair) {
       return key;
     }
   }
+}
+
+LineEdit TerminalConsole::lineEditFor(const KeyPress& key) const {
+  const EditingCharacters& editing = session_->editing;
+  if (key.scan == 0 && key.code != _POSIX_VDISABLE) {
+    if (key.code == editing.kill) {
+      return LineEdit::EraseLine;
+    }
+    if (key.code == editing.wordErase) {
+      return LineEdit::EraseWord;
+    }
+    if (key.code == editing.erase) {
+      return LineEdit::EraseCharacter;
+    }
+  }
+  return Console::lineEditFor(key);
+}
+
+void TerminalConsole::redrawWindow() {
+  ::clearok(curscr, TRUE);  // the next refresh clears the terminal: what others wrote goes too
+  fitWindow();
 }
 
 void TerminalConsole::fitWindow() {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <sstream>
+#include <string_view>
+#include <utility>
 
 #include "common/code_page_437.h"
 
@@ -36,6 +38,111 @@ constexpr std::array<ScanCode, 16> CursorKeys = {{
 }};
 
 KeyPress extendedKey(std::uint8_t scan) { return KeyPress{0, scan}; }
+
+constexpr char32_t NoBreakSpace = 0x00A0;
+
+// A function or cursor key as today's emulators send it with Shift, Ctrl or Alt, and the PC
+// scan codes it has with each. A PC gives a cursor key with Shift as the key alone.
+struct ModifiableKey {
+  char final;      // the last byte of xterm's "ESC [ 1 ; m X" form, 0 for none
+  int number;      // the number of the "ESC [ n ; m ~" form, 0 for none
+  char rxvtFinal;  // the last byte of rxvt's "ESC [ x" (Shift) and "ESC O x" (Ctrl), 0 for none
+  std::uint8_t shift, ctrl, alt;
+};
+
+constexpr std::array<ModifiableKey, 24> ModifiableKeys = {{
+    {'A', 0, 'a', 72, 141, 152},  // Up
+    {'B', 0, 'b', 80, 145, 160},  // Down
+    {'C', 0, 'c', 77, 116, 157},  // Right
+    {'D', 0, 'd', 75, 115, 155},  // Left
+    {'H', 1, 0, 71, 119, 151},    // Home
+    {0, 7, 0, 71, 119, 151},      // Home, as rxvt numbers it
+    {'F', 4, 0, 79, 117, 159},    // End
+    {0, 8, 0, 79, 117, 159},      // End, as rxvt numbers it
+    {0, 2, 0, 82, 146, 162},      // Ins
+    {0, 3, 0, 83, 147, 163},      // Del
+    {0, 5, 0, 73, 132, 153},      // PgUp
+    {0, 6, 0, 81, 118, 161},      // PgDn
+    {'P', 11, 0, 84, 94, 104},    // F1
+    {'Q', 12, 0, 85, 95, 105},    // F2
+    {'R', 13, 0, 86, 96, 106},    // F3
+    {'S', 14, 0, 87, 97, 107},    // F4
+    {0, 15, 0, 88, 98, 108},      // F5
+    {0, 17, 0, 89, 99, 109},      // F6
+    {0, 18, 0, 90, 100, 110},     // F7
+    {0, 19, 0, 91, 101, 111},     // F8
+    {0, 20, 0, 92, 102, 112},     // F9
+    {0, 21, 0, 93, 103, 113},     // F10
+    {0, 23, 0, 135, 137, 139},    // F11
+    {0, 24, 0, 136, 138, 140},    // F12
+}};
+
+// The scan code of a key with xterm's modifier parameter m: 1 plus Shift 1, Alt 2, Ctrl 4.
+std::uint8_t modifiedScan(const ModifiableKey& key, int modifier) {
+  int held = modifier - 1;
+  if ((held & 2) != 0) {
+    return key.alt;
+  }
+  return (held & 4) != 0 ? key.ctrl : key.shift;
+}
+
+void addModifiedKeys(std::vector<PcKeySequence>& keys) {
+  for (const ModifiableKey& key : ModifiableKeys) {
+    for (int modifier = 2; modifier <= 8; ++modifier) {
+      KeyPress pc = extendedKey(modifiedScan(key, modifier));
+      std::string m = std::to_string(modifier);
+      if (key.final != 0) {
+        keys.push_back({"\033[1;" + m + key.final, pc});
+      }
+      if (key.number != 0) {
+        keys.push_back({"\033[" + std::to_string(key.number) + ";" + m + "~", pc});
+      }
+    }
+    if (key.rxvtFinal != 0) {
+      keys.push_back({std::string("\033[") + key.rxvtFinal, extendedKey(key.shift)});
+      keys.push_back({std::string("\033O") + key.rxvtFinal, extendedKey(key.ctrl)});
+    }
+    if (key.number != 0) {
+      std::string number = std::to_string(key.number);
+      keys.push_back({"\033[" + number + "$", extendedKey(key.shift)});
+      keys.push_back({"\033[" + number + "^", extendedKey(key.ctrl)});
+      keys.push_back({"\033[" + number + "@", extendedKey(key.ctrl)});
+    }
+  }
+  keys.push_back({"\033[Z", extendedKey(15)});  // Shift-Tab
+}
+
+// Alt with a letter: the PC gives code 0 and the scan code of the letter's key, with Shift or not.
+void addAltLetters(std::vector<PcKeySequence>& keys) {
+  constexpr std::string_view Rows[] = {"qwertyuiop", "asdfghjkl", "zxcvbnm"};
+  constexpr std::uint8_t FirstScans[] = {16, 30, 44};
+  for (std::size_t row = 0; row < 3; ++row) {
+    for (std::size_t i = 0; i < Rows[row].size(); ++i) {
+      char letter = Rows[row][i];
+      KeyPress pc = extendedKey(static_cast<std::uint8_t>(FirstScans[row] + i));
+      keys.push_back({std::string("\033") + letter, pc});
+      char upper = static_cast<char>(letter - 'a' + 'A');
+      if (upper != 'O') {
+        keys.push_back({std::string("\033") + upper, pc});
+      }
+    }
+  }
+}
+
+// The keypad in application mode: "ESC O" and a byte for each key but Enter, which the
+// terminal descriptions and the emulators' table already give.
+void addKeypad(std::vector<PcKeySequence>& keys) {
+  for (char digit = '0'; digit <= '9'; ++digit) {
+    keys.push_back({std::string("\033O") + static_cast<char>('p' + (digit - '0')),
+                    KeyPress{static_cast<std::uint8_t>(digit), 0}});
+  }
+  constexpr std::pair<char, char> Others[] = {{'n', '.'}, {'j', '*'}, {'k', '+'}, {'l', ','},
+                                              {'m', '-'}, {'o', '/'}, {'X', '='}};
+  for (auto [last, character] : Others) {
+    keys.push_back(
+        {std::string("\033O") + last, KeyPress{static_cast<std::uint8_t>(character), 0}});
+  }
+}
 
 bool isNumber(const std::string& word) {
   return !word.empty() && word.front() >= '0' && word.front() <= '9';
@@ -83,18 +190,19 @@ struct NoteLayout {
 
 }  // namespace
 
-std::optional<KeyPress> keyForCharacter(char32_t character) {
+KeyPress keyForCharacter(char32_t character) {
   if (character == 127) {
     return KeyPress{KeyBackspace, 0};
   }
   if (character < 32) {
     return KeyPress{static_cast<std::uint8_t>(character), 0};
   }
-  std::optional<std::uint8_t> byte = unicodeToCp437(character);
-  if (!byte) {
-    return std::nullopt;
+  // Pasted from a web page or a word processor between two numbers, it separates them as the
+  // blank it looks like.
+  if (character == NoBreakSpace) {
+    return KeyPress{' ', 0};
   }
-  return KeyPress{*byte, 0};
+  return KeyPress{unicodeToCp437(character).value_or('?'), 0};
 }
 
 std::optional<KeyPress> keyForKeyCode(int keyCode) {
@@ -103,6 +211,10 @@ std::optional<KeyPress> keyForKeyCode(int keyCode) {
   }
   if (keyCode == CursesKeyBackspace) {
     return KeyPress{KeyBackspace, 0};
+  }
+  if (keyCode >= CursesPcKeyBase && keyCode < cursesValueFor(KeyPress{128, 0})) {
+    int key = keyCode - CursesPcKeyBase;
+    return KeyPress{static_cast<std::uint8_t>(key / 256), static_cast<std::uint8_t>(key % 256)};
   }
   if (keyCode >= CursesKeyF0 + 1 && keyCode <= CursesKeyF0 + 10) {
     return extendedKey(static_cast<std::uint8_t>(59 + keyCode - CursesKeyF0 - 1));
@@ -196,6 +308,14 @@ std::span<const KeySequence> emulatorKeySequences() {
       {"\033OM", CursesKeyEnter},
   }};
   return Sequences;
+}
+
+std::vector<PcKeySequence> pcKeySequences() {
+  std::vector<PcKeySequence> keys;
+  addModifiedKeys(keys);
+  addAltLetters(keys);
+  addKeypad(keys);
+  return keys;
 }
 
 CursesColour cursesColourFor(std::uint8_t pcColour, int colourCount) {

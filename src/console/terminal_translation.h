@@ -37,14 +37,24 @@ inline constexpr int CursesKeyEnd = 0550;
 inline constexpr int CursesKeyFind = 0552;    ///< what some terminals call Home
 inline constexpr int CursesKeySelect = 0601;  ///< what some terminals call End
 
+/// Key values from here on are the front end's own, each standing for one PC key:
+/// CursesPcKeyBase + code * 256 + scan, for a code below 128. Curses numbers its own keys and
+/// those of a terminal description far below it.
+inline constexpr int CursesPcKeyBase = 0x4000;
+
+/// The curses key value that stands for a PC key (whose code is below 128).
+constexpr int cursesValueFor(KeyPress key) { return CursesPcKeyBase + key.code * 256 + key.scan; }
+
 /// The PC key for a character that curses read (not a key code). Control characters are their
-/// own codes except DEL (127), which is Backspace (8); other characters are their code page 437
-/// byte. Nothing for a character that code page 437 lacks: such a key is ignored.
-std::optional<KeyPress> keyForCharacter(char32_t character);
+/// own codes except DEL (127), which is Backspace (8); the no-break space is a blank, as it
+/// looks; other characters are their code page 437 byte. A character that code page 437 lacks
+/// is '?', as it is shown: in a line it is text that no number can be glued to.
+KeyPress keyForCharacter(char32_t character);
 
 /// The PC key for a curses key code: Enter 13, Backspace 8, and for function and cursor keys
 /// code 0 with the PC scan code (F1-F10 59-68, F11 133, F12 134, Home 71, Up 72, PgUp 73,
-/// Left 75, Right 77, End 79, Down 80, PgDn 81, Ins 82, Del 83). Nothing for any other key code.
+/// Left 75, Right 77, End 79, Down 80, PgDn 81, Ins 82, Del 83); a value of the front end's
+/// own (CursesPcKeyBase) is the PC key it stands for. Nothing for any other key code.
 std::optional<KeyPress> keyForKeyCode(int keyCode);
 
 /// Terminal types whose control set every terminal emulator in use speaks, tried in turn when
@@ -73,9 +83,28 @@ struct KeySequence {
 };
 
 /// What today's terminal emulators (xterm, VTE, tmux, screen, rxvt, the Linux console) send
-/// for the function, cursor and editing keys. The fallback types' own key tables are older, so
-/// these are taught to curses when it draws for one of them.
+/// for the function, cursor and editing keys. A terminal description lists only one family's
+/// keys (xterm-256color's Home is "ESC O H", tmux sends "ESC [ 1 ~"), and the fallback types'
+/// are older still, so these are taught to curses whatever the type, wherever its own
+/// description lists nothing for the same bytes.
 std::span<const KeySequence> emulatorKeySequences();
+
+/// A key sequence a terminal sends, and the PC key it gives.
+struct PcKeySequence {
+  std::string bytes;
+  KeyPress key;
+};
+
+/// What today's emulators send for keys that a PC gives as one key and that terminal
+/// descriptions list seldom or as keys without a PC meaning: function and cursor keys with
+/// Shift, Ctrl or Alt (xterm's "ESC [ 1 ; m A" and "ESC [ n ; m ~" forms, rxvt's "ESC [ a",
+/// "ESC O a", "ESC [ n ^", "ESC [ n $", "ESC [ n @"), Shift-Tab, Alt with a letter (Escape and
+/// the letter) and the keypad in application mode ("ESC O p" to "ESC O y", and the point and
+/// operators). Each gives its PC key: a modified key is code 0 with the PC's scan code for it
+/// (Alt before Ctrl before Shift where several are held), Alt with a letter code 0 with the
+/// letter's scan code, a keypad key the character printed on it. Alt-Shift-O is left out: its
+/// bytes begin every "ESC O" sequence.
+std::vector<PcKeySequence> pcKeySequences();
 
 /// How one PC foreground colour (0-15) is shown: a curses colour number and whether it is bold.
 struct CursesColour {

@@ -43,6 +43,7 @@ std::optional<KeyPress> keyWithoutCharacter(std::uint16_t virtualKey) {
 }
 
 bool isSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDFFF; }
+bool isFirstSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 
 }  // namespace
 
@@ -58,9 +59,11 @@ std::optional<KeyPress> keyForConsoleEvent(const ConsoleKeyEvent& event) {
   if (event.character == 0) {
     return keyWithoutCharacter(event.virtualKey);
   }
-  // Code page 437 holds nothing outside the basic plane, so a surrogate half is never a PC key.
+  // Code page 437 holds nothing outside the basic plane: such a character comes as two halves
+  // and stands as one '?', for its first half.
   if (isSurrogate(event.character)) {
-    return std::nullopt;
+    return isFirstSurrogate(event.character) ? std::optional<KeyPress>(KeyPress{'?', 0})
+                                             : std::nullopt;
   }
   return keyForCharacter(event.character);
 }

@@ -43,15 +43,21 @@ void printHints(Console& console) {
   console.consolePrint("Enter \"0 0\" to finish\r\n\n");
 }
 
+// Blanks whole rows from `firstRow` down to `lastRow`; the bottom row is never blanked, as that
+// would scroll the screen.
+void blankRows(Console& console, int firstRow, int lastRow) {
+  for (int row = firstRow; row <= std::min(lastRow, ScreenRows - 1); ++row) {
+    console.moveCursor(1, row);
+    console.consolePrint("%*s", ScreenColumns, "");
+  }
+}
+
 // Blanks row 6, where every later asking of the standard length stands, and the rows below it
 // down to `lastRow` that a long refused answer ran on to, as a refused piece line is blanked:
 // the question never shows what it did not take. Leaves the cursor at column 1, row 5, where
 // the hints left it. The bottom row is never blanked, as that would scroll the screen.
 void blankRefusedAnswer(Console& console, int lastRow) {
-  for (int row = RepeatedQuestionRow; row <= std::min(lastRow, ScreenRows - 1); ++row) {
-    console.moveCursor(1, row);
-    console.consolePrint("%*s", ScreenColumns, "");
-  }
+  blankRows(console, RepeatedQuestionRow, lastRow);
   console.moveCursor(1, RepeatedQuestionRow - 1);
 }
 
@@ -78,12 +84,14 @@ std::optional<Decimal> askStandardLength(Console& console) {
   }
 }
 
-// Blanks the row of a slot and prints its question there, leaving the cursor after it.
-void printPieceQuestion(Console& console, int slot) {
+// Blanks the row of a slot, and the rows below it down to `echoEnd` that the echo of the answer
+// before ran on to, and prints the question there, leaving the cursor after it. The whole row
+// goes: a number typed after an Enter between L and N stands at its start, and a long answer
+// runs on to the next row, and neither belongs to this question.
+void printPieceQuestion(Console& console, int slot, int echoEnd) {
   int row = FirstPieceRow + slot - 1;
   console.setTextAttribute(Yellow);
-  console.moveCursor(PieceColumn, row);
-  console.consolePrint("%40s", "");
+  blankRows(console, row, std::max(row, echoEnd));
   console.moveCursor(PieceColumn, row);
   console.consolePrint("Enter L%d  and  N%d =  ", slot, slot);
 }
@@ -119,11 +127,15 @@ PieceLine readPieceLine(Console& console, CutJob& job, int slot) {
 // Asks slot after slot until "0 0", the end of input, or the seventh taken slot. Returns false
 // when input ended before the first slot was taken.
 bool askPieceTypes(Console& console, CutJob& job) {
+  int echoEnd = 0;  // the row on which the echo of the last answer ended, 0 for none
   for (int slot = 1; slot <= MaxPieceTypes; ++slot) {
     PieceLine line = PieceLine::Refused;
     while (line == PieceLine::Refused) {
-      printPieceQuestion(console, slot);
+      printPieceQuestion(console, slot, echoEnd);
+      std::uint64_t linesBefore = console.linesTyped();
       line = readPieceLine(console, job, slot);
+      // Numbers typed ahead are read without a new echo; the last one stands elsewhere.
+      echoEnd = console.linesTyped() != linesBefore ? console.lastLineEndRow() : 0;
     }
     if (line == PieceLine::InputEnded) {
       return slot > 1;

@@ -82,6 +82,94 @@ TEST(ConsoleLineInputTest, ATabSeparatesNumbersAndShowsAsABlank) {
   EXPECT_EQ(console.text(1, 1, 4), "2 5 ");
 }
 
+TEST(ConsoleLineInputTest, AControlCharacterStandsAsAQuestionMarkAndNoNumberIsJoinedAcrossIt) {
+  struct Case {
+    const char* name;
+    std::vector<KeyPress> keys;  // Enter follows
+    std::string line;            // the line handed to the reads, without its '\n'
+    std::string shown;           // the echo
+  };
+  const Case cases[] = {
+      {"vertical tab", {{'3', 0}, {11, 0}, {'4', 0}}, "3?4", "3?4"},
+      {"form feed", {{'3', 0}, {12, 0}, {'4', 0}}, "3?4", "3?4"},
+      {"Escape", {{'3', 0}, {KeyEscape, 0}, {'4', 0}}, "3?4", "3?4"},
+      {"Ctrl-A", {{'3', 0}, {1, 0}, {'4', 0}}, "3?4", "3?4"},
+      {"Ctrl-D inside a line", {{'3', 0}, {KeyEndOfInput, 0}, {'4', 0}}, "3?4", "3?4"},
+      {"a lone byte 0", {{'3', 0}, {0, 0}, {'4', 0}}, "3?4", "3?4"},
+      {"a tab stays a tab and shows as a blank", {{'3', 0}, {'\t', 0}, {'4', 0}}, "3\t4", "3 4"},
+      {"a function key types nothing", {{'3', 0}, {0, 59}, {'4', 0}}, "34", "34"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestConsole console;
+    for (const KeyPress& key : c.keys) {
+      console.pressKey(key);
+    }
+    console.pressKey(KeyEnter);
+    float value = 0;
+    ReadResult read = console.readFormatted("%f", &value);
+    EXPECT_EQ(read.stored, c.line == "34" || c.line == "3\t4" ? 1 : 0);
+    EXPECT_EQ(console.text(1, 1, 4), c.shown + std::string(4 - c.shown.size(), ' '));
+  }
+}
+
+TEST(ConsoleLineInputTest, BackspaceErasesWhatItTakesAfterTheEchoScrolledTheScreen) {
+  TestConsole console;
+  console.moveCursor(1, ScreenRows);
+  console.consolePrint("Q=");
+  // 78 ones fill the bottom row after the prompt; "23456789" wraps and scrolls the screen.
+  console.type(std::string(78, '1') + "23456789");
+  for (int i = 0; i < 9; ++i) {
+    console.pressKey(KeyBackspace);
+  }
+  console.type("5");
+  console.pressKey(KeyEnter);
+  ASSERT_EQ(console.readFormatted("%%").stored, 0);  // takes the line, reads nothing of it
+  EXPECT_EQ(console.typedAhead(), std::string(77, '1') + "5\n");
+  // Enter scrolled the screen once more: the prompt's row is now the third from the bottom.
+  EXPECT_EQ(console.text(ScreenRows - 2), "Q=" + std::string(77, '1') + "5");
+  EXPECT_EQ(console.text(ScreenRows - 1), std::string(ScreenColumns, ' '));
+}
+
+TEST(ConsoleLineInputTest, WordEraseAndKillTakeBackTheLastWordOrTheWholeLine) {
+  constexpr std::uint8_t WordErase = 23;
+  constexpr std::uint8_t Kill = 21;
+  struct Case {
+    const char* name;
+    std::string typed;  // each byte a key
+    std::string line;   // what the line holds at Enter
+  };
+  const Case cases[] = {
+      {"word erase takes the last number", "12 34\x17", "12 "},
+      {"word erase takes the blanks after the word too", "12 34  \x17", "12 "},
+      {"word erase twice", "12 34\x17\x17", ""},
+      {"word erase on an empty line",
+       "\x17"
+       "5",
+       "5"},
+      {"kill takes the whole line",
+       "12 34\x15"
+       "7 8",
+       "7 8"},
+      {"kill across a wrapped echo",
+       std::string(100, '1') + "\x15"
+                               "9",
+       "9"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestConsole console;
+    console.useEditingKeys(WordErase, Kill);
+    console.consolePrint("Q=");
+    console.typeLine(c.typed);
+    console.readFormatted("%%");  // takes the line, reads nothing of it
+    EXPECT_EQ(console.typedAhead(), c.line + "\n");
+    // Only what the line holds is left on the screen.
+    EXPECT_EQ(console.text(1), "Q=" + c.line + std::string(ScreenColumns - 2 - c.line.size(), ' '));
+    EXPECT_EQ(console.text(2), std::string(ScreenColumns, ' '));
+  }
+}
+
 TEST(ConsoleLineInputTest, EndOfInputKeyOnAnEmptyLineEndsTheInput) {
   TestConsole console;
   console.pressKey(KeyEndOfInput);
@@ -118,7 +206,9 @@ TEST(ConsoleLineInputTest, ALineHoldsAtMost127CharactersAndWhatIsTypedBeyondIsDr
       {"64 KB", keysOf(full + std::string(1 << 16, 'b')), full, 1 << 16},
       {"Backspace makes room again",
        joined(keysOf(full + "b"), {KeyPress{KeyBackspace, 0}, {'c', 0}}), full.substr(1) + "c", 1},
-      {"keys that type nothing are not counted", joined(keysOf(full), {{0, 59}, {1, 0}}), full, 0},
+      {"keys that type nothing are not counted", joined(keysOf(full), {{0, 59}, {0, 72}}), full, 0},
+      {"a control key types a character, beyond the end too", joined(keysOf(full), {{1, 0}}), full,
+       1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -36,12 +36,15 @@ TEST(TerminalTranslationTest, CharactersBecomeTheirPcCodes) {
       {"u umlaut", 0x00FC, KeyPress{0x81, 0}},
       {"e acute", 0x00E9, KeyPress{0x82, 0}},
       {"box horizontal", 0x2500, KeyPress{196, 0}},
-      {"no PC byte: euro sign", 0x20AC, std::nullopt},
-      {"no PC byte: CJK", 0x4E2D, std::nullopt},
+      {"no PC byte: euro sign, shown as '?'", 0x20AC, KeyPress{'?', 0}},
+      {"no PC byte: multiplication sign", 0x00D7, KeyPress{'?', 0}},
+      {"no PC byte: CJK", 0x4E2D, KeyPress{'?', 0}},
+      {"no PC byte: beyond the basic plane", 0x1F600, KeyPress{'?', 0}},
+      {"no-break space is a blank", 0x00A0, KeyPress{' ', 0}},
   };
   for (const KeyCase& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(keyForCharacter(static_cast<char32_t>(c.value)), c.expected);
+    EXPECT_EQ(std::optional<KeyPress>(keyForCharacter(static_cast<char32_t>(c.value))), c.expected);
   }
 }
 
@@ -133,6 +136,73 @@ TEST(TerminalTranslationTest, EveryTaughtKeySequenceIsAWholeFunctionCursorOrEnte
   }
   // F1 as xterm, VTE and tmux send it, whatever the terminal type says.
   EXPECT_EQ(seen.count("\033OP"), 1u);
+}
+
+TEST(TerminalTranslationTest, ModifiedKeysAltLettersAndTheKeypadGiveTheirPcKeys) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    KeyPress key;
+  };
+  const Case cases[] = {
+      {"Shift-F1", "\033[1;2P", {0, 84}},
+      {"Ctrl-F1", "\033[1;5P", {0, 94}},
+      {"Alt-F4", "\033[1;3S", {0, 107}},
+      {"Ctrl-F5", "\033[15;5~", {0, 98}},
+      {"Alt-F12", "\033[24;3~", {0, 140}},
+      {"Shift-F11", "\033[23;2~", {0, 135}},
+      {"Ctrl-Up", "\033[1;5A", {0, 141}},
+      {"Alt-Up", "\033[1;3A", {0, 152}},
+      {"Shift-Up", "\033[1;2A", {0, 72}},
+      {"Ctrl-Alt-Left", "\033[1;7D", {0, 155}},
+      {"Ctrl-Home", "\033[1;5H", {0, 119}},
+      {"Ctrl-End", "\033[1;5F", {0, 117}},
+      {"Ctrl-PgDn", "\033[6;5~", {0, 118}},
+      {"Alt-Del", "\033[3;3~", {0, 163}},
+      {"Shift-Tab", "\033[Z", {0, 15}},
+      {"rxvt Shift-Up", "\033[a", {0, 72}},
+      {"rxvt Ctrl-Right", "\033Oc", {0, 116}},
+      {"rxvt Ctrl-PgUp", "\033[5^", {0, 132}},
+      {"rxvt Ctrl-Home", "\033[7^", {0, 119}},
+      {"Alt-x", "\033x", {0, 45}},
+      {"Alt-Q", "\033Q", {0, 16}},
+      {"Alt-m", "\033m", {0, 50}},
+      {"keypad 5", "\033Ou", {'5', 0}},
+      {"keypad 0", "\033Op", {'0', 0}},
+      {"keypad 9", "\033Oy", {'9', 0}},
+      {"keypad point", "\033On", {'.', 0}},
+      {"keypad minus", "\033Om", {'-', 0}},
+  };
+  std::vector<PcKeySequence> taught = pcKeySequences();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto found = std::find_if(taught.begin(), taught.end(),
+                              [&](const PcKeySequence& key) { return key.bytes == c.bytes; });
+    ASSERT_NE(found, taught.end());
+    EXPECT_EQ(found->key, c.key);
+    // The value curses gives for it comes back as the same PC key.
+    EXPECT_EQ(keyForKeyCode(cursesValueFor(c.key)), c.key);
+  }
+}
+
+TEST(TerminalTranslationTest, NoTaughtSequenceIsTaughtTwiceOrBeginsAnother) {
+  // Curses refuses a key whose bytes begin another key's, or are begun by them.
+  std::vector<std::string> all;
+  for (const KeySequence& key : emulatorKeySequences()) {
+    all.push_back(key.bytes);
+  }
+  for (const PcKeySequence& key : pcKeySequences()) {
+    all.push_back(key.bytes);
+    // An extended key with its scan code, or a printable character of the keypad.
+    EXPECT_TRUE(key.key.code == 0 ? key.key.scan != 0 : key.key.code > 32 && key.key.code < 127)
+        << key.bytes.substr(1);
+    EXPECT_EQ(keyForKeyCode(cursesValueFor(key.key)), key.key) << key.bytes.substr(1);
+  }
+  std::sort(all.begin(), all.end());
+  for (std::size_t i = 0; i + 1 < all.size(); ++i) {
+    SCOPED_TRACE(all[i].substr(1));
+    EXPECT_FALSE(all[i + 1].starts_with(all[i])) << all[i + 1].substr(1);
+  }
 }
 
 TEST(TerminalTranslationTest, TooSmallNoteNamesTheSizeAndFitsTheWidth) {

@@ -30,8 +30,11 @@ TEST(WindowsConsoleTranslationTest, CharactersBecomeTheirPcCodes) {
       {"letter", down('A', u'a'), KeyPress{'a', 0}},
       {"u umlaut", down(0xBA, u'\u00fc'), KeyPress{0x81, 0}},
       {"box horizontal", down(0, u'\u2500'), KeyPress{196, 0}},
-      {"no PC byte: euro sign", down('E', u'\u20ac'), std::nullopt},
-      {"half of a surrogate pair", down(0, u'\xd83d'), std::nullopt},
+      {"no PC byte: euro sign, shown as '?'", down('E', u'\u20ac'), KeyPress{'?', 0}},
+      {"no-break space is a blank", down(0, u'\u00a0'), KeyPress{' ', 0}},
+      {"first half of a surrogate pair stands for the character", down(0, u'\xd83d'),
+       KeyPress{'?', 0}},
+      {"second half of a surrogate pair", down(0, u'\xde00'), std::nullopt},
   };
   for (const KeyCase& c : cases) {
     SCOPED_TRACE(c.name);

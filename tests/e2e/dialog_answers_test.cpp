@@ -3,6 +3,7 @@
 // is unreadable rather than taken in part.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "e2e/example_runs.h"
@@ -85,6 +86,55 @@ TEST(DialogAnswersTest, ACommaInANumberMakesTheQuestionAskAgain) {
   EXPECT_NE(report.find("   It is required to cut       5  No. of      2.50  Unit lengths,\r\n"),
             std::string::npos)
       << report;
+}
+
+// A control byte, or a byte that is no digit, between digits in a piped line is text: the
+// number is not made of the digits on both sides of it, and the answer is asked again.
+TEST(DialogAnswersTest, AControlByteBetweenDigitsIsTextAndTheAnswerIsAskedAgain) {
+  struct Case {
+    const char* name;
+    std::string input;        // after the title key
+    std::string firstAnswer;  // the standard length's first answer as the screen shows it
+  };
+  const Case cases[] = {
+      {"vertical tab in a piece line",
+       "2000\n1250\x0b"
+       "12\n1250 2\n0 0\n",
+       "2000"},
+      {"Ctrl-A in a piece line",
+       "2000\n1250\x01"
+       "12\n1250 2\n0 0\n",
+       "2000"},
+      {"form feed in the standard length",
+       "20\x0c"
+       "00\n2000\n1250 2\n0 0\n",
+       "20?00"},
+      {"Escape in the standard length",
+       "20\x1b"
+       "00\n2000\n1250 2\n0 0\n",
+       "20?00"},
+      {"byte 255 stays the character it is",
+       "20\xff"
+       "00\n2000\n1250 2\n0 0\n",
+       "20\u00a000"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDirectory directory;
+    const ProgramRun run = runProgramWithInput(directory.path(), "x" + c.input + "\n\n", {});
+    EXPECT_EQ(run.exitStatus, 13);
+    // The hint stands in column 42, whatever number of UTF-8 bytes the answer takes.
+    std::string answer = "   Standard length ? =  " + c.firstAnswer;
+    std::size_t columns =
+        std::count_if(answer.begin(), answer.end(), [](char b) { return (b & 0xC0) != 0x80; });
+    answer.append(41 - columns, ' ');
+    const std::string dialog = "\n" + answer + "L? and N? should be positive\n" +
+                               std::string(41, ' ') + "Enter \"0 0\" to finish\n\n" +
+                               "   Enter L1  and  N1 =  1250 2\n   Enter L2  and  N2 =  0 0\n";
+    EXPECT_TRUE(run.output.starts_with(titleScreen() + wholeScreen(dialog) +
+                                       "Standard length =  2000\n No.        2\n"))
+        << run.output;
+  }
 }
 
 // The same answers typed key by key on a real terminal, where the line input echoes them: the

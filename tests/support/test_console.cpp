@@ -23,6 +23,16 @@ std::optional<KeyPress> TestConsole::nextKey() {
   return key;
 }
 
+LineEdit TestConsole::lineEditFor(const KeyPress& key) const {
+  if (key.scan == 0 && key.code != 0 && key.code == wordErase_) {
+    return LineEdit::EraseWord;
+  }
+  if (key.scan == 0 && key.code != 0 && key.code == kill_) {
+    return LineEdit::EraseLine;
+  }
+  return Console::lineEditFor(key);
+}
+
 std::string TestConsole::text(int row, int first, int last) const {
   return rowText(screen(), row, first, last);
 }
@@ -33,7 +43,8 @@ std::uint8_t TestConsole::attributeAt(int column, int row) const {
 
 std::string rowText(const Screen& screen, int row, int first, int last) {
   std::string bytes = screen.rowBytes(row);
-  return bytes.substr(static_cast<std::size_t>(first - 1), static_cast<std::size_t>(last - first + 1));
+  return bytes.substr(static_cast<std::size_t>(first - 1),
+                      static_cast<std::size_t>(last - first + 1));
 }
 
 }  // namespace pq35::testing

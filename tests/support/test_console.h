@@ -25,6 +25,13 @@ class TestConsole : public Console {
   bool scriptUsedUp() const { return keys_.empty(); }
   std::size_t keysLeft() const { return keys_.size(); }
 
+  /// Makes `wordErase` and `kill` the line input's word erase and kill keys, as a terminal's
+  /// settings make them there.
+  void useEditingKeys(std::uint8_t wordErase, std::uint8_t kill) {
+    wordErase_ = wordErase;
+    kill_ = kill;
+  }
+
   int beeps() const { return beeps_; }
   /// The screens as they stood just before each clear, in order.
   const std::vector<Screen>& clearedScreens() const { return cleared_; }
@@ -38,11 +45,14 @@ class TestConsole : public Console {
   std::optional<KeyPress> nextKey() override;
   void beep() override { ++beeps_; }
   void screenWillClear() override { cleared_.push_back(screen()); }
+  LineEdit lineEditFor(const KeyPress& key) const override;
 
  private:
   std::deque<KeyPress> keys_;
   int beeps_ = 0;
   std::vector<Screen> cleared_;
+  std::uint8_t wordErase_ = 0;  // 0: none
+  std::uint8_t kill_ = 0;
 };
 
 /// The text of one row of a screen, columns `first` to `last`.

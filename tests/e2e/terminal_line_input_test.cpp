@@ -1,0 +1,220 @@
+// The job dialog typed on a real terminal (a detached tmux window) as a user types and pastes it:
+// characters the screen cannot show, pasted line ends, Enter between L and N, refused answers
+// of every length, Backspace after scrolling, and the terminal's own line editing keys. Each
+// case is the dialog's screen and the report it leads to.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/temp_directory.h"
+#include "support/terminal_run.h"
+#include "support/tmux_session.h"
+#include "texts/plain_texts.h"
+
+namespace pq35::testing {
+namespace {
+
+using std::chrono::milliseconds;
+
+// One thing the user does: types text literally, presses a key by its tmux name, waits a moment,
+// or has another program write to the terminal (as `wall` does).
+struct Action {
+  enum Kind { Text, Key, Pause, Intrusion } kind;
+  std::string what;
+};
+Action typed(std::string text) { return {Action::Text, std::move(text)}; }
+Action key(std::string name) { return {Action::Key, std::move(name)}; }
+Action pause() { return {Action::Pause, ""}; }
+Action intrusion(std::string text) { return {Action::Intrusion, std::move(text)}; }
+
+// A dialog row: `left`, and from column 42 on `hint`.
+std::string withHint(std::string left, const std::string& hint) {
+  left.resize(41, ' ');
+  return left + hint;
+}
+
+const std::string Prompt = "   Standard length ? =  ";
+
+// Rows 1 to 12 of the dialog (0-based 0 to 11) as tmux shows them, with the standard length
+// `typed` on its first asking and `pieceRows` from row 5 on.
+std::string dialogRows(const std::string& typed, const std::vector<std::string>& pieceRows) {
+  std::vector<std::string> rows(12);
+  rows[1] = withHint(Prompt + typed, "L? and N? should be positive");
+  rows[2] = withHint("", "Enter \"0 0\" to finish");
+  for (std::size_t i = 0; i < pieceRows.size(); ++i) {
+    rows[4 + i] = pieceRows[i];
+  }
+  std::string text;
+  for (const std::string& row : rows) {
+    text += row + "\n";
+  }
+  return text;
+}
+
+std::string paneRows(TmuxSession& session, int first, int last) {
+  std::string text;
+  for (int row = first; row <= last; ++row) {
+    text += session.row(row) + "\n";
+  }
+  return text;
+}
+
+struct Case {
+  const char* name;
+  std::vector<Action> actions;  // after the title key, up to the last Enter
+  std::string dialog;           // rows 1 to 12 then
+  std::string lastEnter;        // what ends the last answer
+  std::string report;           // rows of the report screen, from its first
+};
+
+void perform(TmuxSession& session, const Action& action) {
+  switch (action.kind) {
+  case Action::Text:
+    session.typeText(action.what);
+    break;
+  case Action::Key:
+    session.sendKeys({action.what});
+    break;
+  case Action::Pause:
+    std::this_thread::sleep_for(milliseconds(300));
+    break;
+  case Action::Intrusion: {
+    std::ofstream terminal(session.paneValue("#{pane_tty}"));
+    terminal << action.what << std::flush;
+    break;
+  }
+  }
+  std::this_thread::sleep_for(milliseconds(30));
+}
+
+TEST(TerminalLineInputTest, TheDialogShowsAndTakesWhatWasTyped) {
+  if (!TmuxSession::available()) {
+    GTEST_SKIP() << "tmux is not installed";
+  }
+  const std::string report2000 = "Standard length =  2000\n No.        2\n Len.    1250  Waste\n";
+  const std::string zeros75(75, '0');
+  const Case cases[] = {
+      {"a character without a PC glyph in the standard length is text: asked again",
+       {typed("60\u20ac00\r"), typed("2000\r"), typed("1250 2\r0 0")},
+       dialogRows("60?00", {"   Enter L1  and  N1 =  1250 2", "   Enter L2  and  N2 =  0 0"}),
+       "\r",
+       report2000},
+      {"a multiplication sign in a piece line is text: the line is asked again",
+       {typed("2000\r"), typed("1250\u00d712\r"), typed("1250 2\r0 0")},
+       dialogRows("2000", {"   Enter L1  and  N1 =  1250 2", "   Enter L2  and  N2 =  0 0"}),
+       "\r",
+       report2000},
+      {"a no-break space separates L and N",
+       {typed("2000\r"), typed("1250\u00a02\r0 0")},
+       dialogRows("2000", {"   Enter L1  and  N1 =  1250 2", "   Enter L2  and  N2 =  0 0"}),
+       "\r",
+       report2000},
+      {"a pasted job with CR LF line ends",
+       {typed("2000\r\n1250 2\r\n0 0")},
+       dialogRows("2000", {"   Enter L1  and  N1 =  1250 2", "   Enter L2  and  N2 =  0 0"}),
+       "\r\n",
+       report2000},
+      {"the LF of a CR LF a moment after its CR",
+       {typed("2000\r"), pause(), typed("\n1250 2\r"), pause(), typed("\n0 0")},
+       dialogRows("2000", {"   Enter L1  and  N1 =  1250 2", "   Enter L2  and  N2 =  0 0"}),
+       "\r\n",
+       report2000},
+      {"Enter between L and N leaves nothing before the next question",
+       {typed("2000\r"), typed("1250\r"), typed("2\r"), typed("0 0")},
+       dialogRows("2000", {"   Enter L1  and  N1 =  1250", "   Enter L2  and  N2 =  0 0"}),
+       "\r",
+       report2000},
+      {"a refused piece line is blanked to the end of its echo",
+       {typed("2000\r"), typed("2001.00000000000000000000000 1\r"), typed("1250 2\r0 0")},
+       dialogRows("2000", {"   Enter L1  and  N1 =  1250 2", "   Enter L2  and  N2 =  0 0"}),
+       "\r",
+       report2000},
+      {"a refused answer that ran on to the next row is blanked there too",
+       {typed("2000\r"), typed("2001" + std::string(60, '0') + " 1\r"), typed("1250 2\r0 0")},
+       dialogRows("2000", {"   Enter L1  and  N1 =  1250 2", "   Enter L2  and  N2 =  0 0"}),
+       "\r",
+       report2000},
+      {"refused after an Enter between L and N, both rows are blanked",
+       {typed("2000\r"), typed("1250\r100000\r"), typed("1250 2\r0 0")},
+       dialogRows("2000", {"   Enter L1  and  N1 =  1250 2", "   Enter L2  and  N2 =  0 0"}),
+       "\r",
+       report2000},
+      {"the kill character clears the line",
+       {typed("2000\r"), typed("99 99"), key("C-u"), typed("1250 2\r0 0")},
+       dialogRows("2000", {"   Enter L1  and  N1 =  1250 2", "   Enter L2  and  N2 =  0 0"}),
+       "\r",
+       report2000},
+      {"the word erase character takes the last word",
+       {typed("2000\r"), typed("1250 99  "), key("C-w"), typed("2\r0 0")},
+       dialogRows("2000", {"   Enter L1  and  N1 =  1250 2", "   Enter L2  and  N2 =  0 0"}),
+       "\r",
+       report2000},
+      {"Ctrl-L draws the screen again after another program wrote to the terminal",
+       {typed("20"), intrusion("\r\nBroadcast message: the system goes down\r\n"), key("C-l"),
+        typed("00\r1250 2\r0 0")},
+       dialogRows("2000", {"   Enter L1  and  N1 =  1250 2", "   Enter L2  and  N2 =  0 0"}),
+       "\r",
+       report2000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDirectory directory;
+    std::unique_ptr<TmuxSession> session = startProgramInTmux(directory.path());
+    ASSERT_TRUE(session->waitForText(plainTextLines("title.txt").back())) << session->capturePane();
+    session->typeText("x");
+    ASSERT_TRUE(session->waitForText("Standard length ? =")) << session->capturePane();
+    for (const Action& action : c.actions) {
+      perform(*session, action);
+    }
+    ASSERT_TRUE(waitUntil([&] { return paneRows(*session, 0, 11) == c.dialog; }))
+        << "expected:\n"
+        << c.dialog << "shown:\n"
+        << session->capturePane();
+    session->typeText(c.lastEnter);
+    ASSERT_TRUE(session->waitForText("Total waste")) << session->capturePane();
+    std::this_thread::sleep_for(milliseconds(300));
+    EXPECT_TRUE(session->capturePane().starts_with(c.report)) << session->capturePane();
+    session->typeText("\r");
+    ASSERT_TRUE(session->waitForText("Thank you")) << session->capturePane();
+    session->typeText("a");
+    expectEndedAndRestored(*session, 'a');
+  }
+}
+
+// 23 empty Enters take the echo to the bottom row; 76 characters more fill it and 8 more scroll
+// the screen. Backspace then takes them back from the rows they stand on now.
+TEST(TerminalLineInputTest, BackspaceAfterTheEchoScrolledErasesWhatItTakes) {
+  if (!TmuxSession::available()) {
+    GTEST_SKIP() << "tmux is not installed";
+  }
+  TempDirectory directory;
+  std::unique_ptr<TmuxSession> session = startProgramInTmux(directory.path());
+  ASSERT_TRUE(session->waitForText(plainTextLines("title.txt").back())) << session->capturePane();
+  session->typeText("x");
+  ASSERT_TRUE(session->waitForText("Standard length ? =")) << session->capturePane();
+  session->typeText(std::string(23, '\r'));
+  session->typeText(std::string(76, '0') + "23456789");
+  ASSERT_TRUE(waitUntil([&] { return session->row(24) == "6789"; })) << session->capturePane();
+  for (int i = 0; i < 9; ++i) {
+    session->sendKeys({"BSpace"});
+  }
+  const std::string zeros(75, '0');
+  ASSERT_TRUE(waitUntil([&] { return session->row(23) == zeros && session->row(24).empty(); }))
+      << session->capturePane();
+  EXPECT_EQ(session->paneValue("#{cursor_x},#{cursor_y}"), "75,23");
+  session->typeText("7");
+  ASSERT_TRUE(waitUntil([&] { return session->row(23) == zeros + "7"; })) << session->capturePane();
+  session->typeText("\r0 0\r");
+  ASSERT_TRUE(session->waitForText("Total waste")) << session->capturePane();
+  EXPECT_TRUE(session->capturePane().starts_with("Standard length =     7\n"))
+      << session->capturePane();
+  session->typeText("\ra");
+  expectEndedAndRestored(*session, 'a');
+}
+
+}  // namespace
+}  // namespace pq35::testing
