@@ -1,3 +1,5 @@
+#include "console/terminal_console.h"
+
 #include <curses.h>
 #include <langinfo.h>
 #include <sys/ioctl.h>
