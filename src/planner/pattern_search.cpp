@@ -1,3 +1,5 @@
+// The search problem of one plan line, the pattern it gives, the workspace's buffers, and the
+// entry points that run a method.
 #include <algorithm>
 #include <numeric>
 
@@ -7,37 +9,6 @@
 namespace pq35 {
 
 namespace {
-
-// Rough costs of one step of each method, in tenths of a nanosecond on a current machine: a
-// node of the countdown, a 64-bit word of the reachable sums, a byte that the passes building
-// the residue tables read and write.
-constexpr std::int64_t CountdownNodeCost = 100;
-constexpr std::int64_t ClosedNodeCost = 400;  // a node of the countdown closed by a table
-constexpr std::int64_t SumsWordCost = 5;
-constexpr std::int64_t ResidueByteCost = 1;
-// And of a byte of memory touched for the first time, which the system must clear.
-constexpr std::int64_t NewByteCost = 7;
-// Below this cost the reachable sums are taken straight away.
-constexpr std::int64_t SmallCost = 20000;
-// The plain countdown's budget: most lines end long before, with a perfect fit or the bounds.
-constexpr std::int64_t PlainCountdownNodes = 1 << 16;
-// Its largest budget before residue tables that cost much.
-constexpr std::int64_t LongPlainCountdownNodes = 1 << 17;
-// Its least budget, where other methods are cheap.
-constexpr std::int64_t ShortestCountdownNodes = 1 << 10;
-// Residue tables that cost at most this much, about 2 ms, are taken before the closed
-// countdown; a closed countdown is tried before larger ones.
-constexpr std::int64_t QuickTablesCost = 20'000'000;
-// A first try of the closed countdown, whose table costs a millisecond or two.
-constexpr std::int64_t ShortClosedCountdownNodes = 1 << 18;
-// The budget of each of the countdowns that help themselves to tables, about 20 ms.
-constexpr std::int64_t TableCountdownNodes = 1 << 21;
-// The last budget of the countdown with residue tables.
-constexpr std::int64_t LongCountdownNodes = 1 << 24;
-// The sets of reachable sums may take this much memory at most.
-constexpr std::int64_t MaxSumsBytes = 20 << 20;
-// No budget at all: the last method runs to the end.
-constexpr std::int64_t Unlimited = INT64_MAX;
 
 SearchResult resultFor(const CutJob& job, const SearchProblem& problem,
                        const std::optional<SlotCounts>& counts) {
@@ -56,134 +27,64 @@ SearchResult resultFor(const CutJob& job, const SearchProblem& problem,
   return result;
 }
 
-// The buffers of one table method are let go before another fills its own, so that a plan
-// holds at most one method's memory.
-template <typename Buffer>
-void release(Buffer& buffer) {
-  Buffer().swap(buffer);
+// The counts of a search run without a budget, which always finishes.
+std::optional<SlotCounts> unbudgeted(const BudgetedOutcome& outcome) {
+  return std::get<Finished>(outcome).counts;
 }
 
-// The closing table (a few MiB at most) stays beside the residue tables, so that the next
-// line's closed countdown finds its memory touched already; it goes with them before the
-// reachable sums, which may take all the memory allowed.
-std::optional<SlotCounts> searchByReachableSumsAlone(const SearchProblem& problem,
+// No budget: the method runs to its end.
+constexpr std::int64_t Unlimited = INT64_MAX;
+
+// The tests' meet in the middle: any table that memory allows, the walk and the table weighed
+// as the chooser weighs them.
+std::optional<SlotCounts> searchByAnyMeetInTheMiddle(const SearchProblem& problem,
                                                      SearchWorkspace& workspace) {
-  for (LargeBuffer& tables : workspace.residues) {
-    tables.release();
+  std::optional<MeetInTheMiddlePlan> plan =
+      planMeetInTheMiddle(problem, PlannerMemoryCap / 16, 1 << 24, 4, 1);
+  if (!plan) {
+    return unbudgeted(searchByCountdown(problem, Unlimited));
   }
-  workspace.closing.release();
-  return searchByReachableSums(problem, workspace);
-}
-
-CountdownOutcome searchByResidueClassesAlone(const SearchProblem& problem, std::int64_t budget,
-                                             SearchWorkspace& workspace,
-                                             ModulusChoice choice = ModulusChoice::FurthestReach) {
-  for (std::vector<std::uint64_t>& set : workspace.reachable) {
-    release(set);
-  }
-  return searchByResidueClasses(problem, budget, workspace, TableKeeping::BySize, choice);
-}
-
-// Cheap tables of a shorter modulus, where it differs from the one of the large tables: they
-// close only the branches within its pieces' reach, but often all that matter. Given up at once
-// where there are none.
-CountdownOutcome searchByCheapResidueClasses(const SearchProblem& problem, std::int64_t budget,
-                                             SearchWorkspace& workspace) {
-  int cheap = residueModulusKind(problem, 0, ModulusChoice::CheapTables);
-  if (cheap < 0 || cheap == residueModulusKind(problem, 0)) {
-    return CountdownOutcome{.givenUp = true, .counts = std::nullopt};
-  }
-  return searchByResidueClassesAlone(problem, budget, workspace, ModulusChoice::CheapTables);
-}
-
-// The method chosen by cost, cheapest first: the reachable sums straight away when they are
-// small. Where residue tables find the whole answer by themselves and cost less than the sums,
-// short tries (the plain countdown; where the tables are not quick, the closed countdown and
-// cheap tables of a shorter modulus), then the tables. Otherwise the plain countdown; cheap
-// tables of a shorter modulus; the countdown with residue tables where they are cheap; the
-// countdown closed by a table of the last kinds' patterns, short and then longer; where the
-// reachable sums would take too much memory, the countdown with residue tables of any size
-// allowed; and at last the reachable sums.
-std::optional<SlotCounts> searchByCost(const SearchProblem& problem, SearchWorkspace& workspace) {
-  bool sumsAllowed = reachableSumsBytes(problem) <= MaxSumsBytes;
-  std::int64_t sumsCost = reachableSumsCost(problem) * SumsWordCost;
-  ResidueEstimate estimate = estimateResidueClasses(problem);
-  bool residues = estimate.applies;
-  std::int64_t held = static_cast<std::int64_t>(workspace.residues[0].size());
-  std::int64_t residueCost = estimate.passBytes * ResidueByteCost +
-                             std::max<std::int64_t>(0, estimate.bytes - held) * NewByteCost;
-  if (sumsAllowed && sumsCost <= SmallCost) {
-    return searchByReachableSumsAlone(problem, workspace);
-  }
-  if (residues && estimate.reach == problem.target && (!sumsAllowed || residueCost <= sumsCost)) {
-    // The tables alone give the answer, in a time that their size bounds. The plain countdown
-    // may take a quarter of that time; the closed one, which needs far less memory, is tried
-    // only where its whole walk through the earlier kinds costs less than the tables; the
-    // cheap tables may take half. They are there for the lines that end early, with a perfect
-    // fit or the bounds.
-    CountdownOutcome outcome =
-        searchByCountdown(problem, std::clamp(residueCost / CountdownNodeCost / 4,
-                                              ShortestCountdownNodes, LongPlainCountdownNodes));
-    if (!outcome.givenUp) {
-      return outcome.counts;
-    }
-    if (residueCost > QuickTablesCost) {
-      outcome = searchByClosedCountdown(
-          problem,
-          std::clamp(residueCost / ClosedNodeCost, ShortestCountdownNodes,
-                     ShortClosedCountdownNodes),
-          workspace, ClosingFold::WhereItPays, ClosedTry::WhereItLikelyEnds);
-      if (!outcome.givenUp) {
-        return outcome.counts;
-      }
-      outcome =
-          searchByCheapResidueClasses(problem,
-                                      std::clamp(residueCost / ClosedNodeCost / 2,
-                                                 ShortestCountdownNodes, ShortClosedCountdownNodes),
-                                      workspace);
-      if (!outcome.givenUp) {
-        return outcome.counts;
-      }
-    }
-    return searchByResidueClassesAlone(problem, Unlimited, workspace).counts;
-  }
-  CountdownOutcome outcome = searchByCountdown(problem, PlainCountdownNodes);
-  if (!outcome.givenUp) {
-    return outcome.counts;
-  }
-  outcome = searchByCheapResidueClasses(problem, ShortClosedCountdownNodes, workspace);
-  if (!outcome.givenUp) {
-    return outcome.counts;
-  }
-  if (residues && residueCost <= TableCountdownNodes * CountdownNodeCost) {
-    // Tables that close the deeper branches, and bound the others.
-    outcome = searchByResidueClassesAlone(problem, TableCountdownNodes, workspace);
-    if (!outcome.givenUp) {
-      return outcome.counts;
-    }
-  }
-  outcome = searchByClosedCountdown(problem, ShortClosedCountdownNodes, workspace);
-  if (!outcome.givenUp) {
-    return outcome.counts;
-  }
-  outcome = searchByClosedCountdown(problem, TableCountdownNodes, workspace);
-  if (!outcome.givenUp) {
-    return outcome.counts;
-  }
-  if (residues && !sumsAllowed) {
-    // Tables of any size allowed still cost less than sets of sums that do not fit in the
-    // memory allowed.
-    outcome = searchByResidueClassesAlone(problem, LongCountdownNodes, workspace);
-    if (!outcome.givenUp) {
-      return outcome.counts;
-    }
-  }
-  // The reachable sums take a time that the bar bounds, even where they need more memory than
-  // the other methods: no countdown can promise that.
-  return searchByReachableSumsAlone(problem, workspace);
+  return searchByMeetInTheMiddle(problem, *plan, workspace);
 }
 
 }  // namespace
+
+void SearchWorkspace::keepOnly(Holder kept) {
+  if (kept != Holder::ReachableSums) {
+    for (std::vector<std::uint64_t>& set : reachable) {
+      std::vector<std::uint64_t>().swap(set);
+    }
+  }
+  if (kept != Holder::ResidueTables) {
+    for (LargeBuffer& tables : residues) {
+      tables.release();
+    }
+  }
+  if (kept != Holder::ClosingTable) {
+    closing.release();
+  }
+}
+
+std::int64_t SearchWorkspace::heldBy(Holder holder) const {
+  std::int64_t bytes = 0;
+  if (holder == Holder::ReachableSums) {
+    for (const std::vector<std::uint64_t>& set : reachable) {
+      bytes += static_cast<std::int64_t>(set.capacity() * sizeof(std::uint64_t));
+    }
+  } else if (holder == Holder::ResidueTables) {
+    for (const LargeBuffer& tables : residues) {
+      bytes += static_cast<std::int64_t>(tables.size());
+    }
+  } else {
+    bytes = static_cast<std::int64_t>(closing.size());
+  }
+  return bytes;
+}
+
+std::int64_t SearchWorkspace::held() const {
+  return heldBy(Holder::ReachableSums) + heldBy(Holder::ResidueTables) +
+         heldBy(Holder::ClosingTable);
+}
 
 std::array<SlotBounds, MaxPieceTypes> computeBounds(const CutJob& job) {
   std::array<SlotBounds, MaxPieceTypes> bounds{};
@@ -255,29 +156,36 @@ SearchResult findBestPatternBy(const CutJob& job, SearchMethod method, SearchWor
   if (!problem.feasible) {
     return resultFor(job, problem, std::nullopt);
   }
-  if (method == SearchMethod::Countdown) {
-    return resultFor(job, problem, searchByCountdown(problem, Unlimited).counts);
+  std::optional<SlotCounts> counts;
+  switch (method) {
+  case SearchMethod::Chosen:
+    counts = searchByCost(problem, workspace);
+    break;
+  case SearchMethod::Countdown:
+    counts = unbudgeted(searchByCountdown(problem, Unlimited));
+    break;
+  case SearchMethod::ClosedCountdown:
+    counts = unbudgeted(searchByClosedCountdown(problem, Unlimited, workspace));
+    break;
+  case SearchMethod::ClosedCountdownBySum:
+    counts = unbudgeted(
+        searchByClosedCountdown(problem, Unlimited, workspace, ClosingFold::Never));
+    break;
+  case SearchMethod::MeetInTheMiddle:
+    counts = searchByAnyMeetInTheMiddle(problem, workspace);
+    break;
+  case SearchMethod::ReachableSums:
+    counts = searchByReachableSums(problem, workspace);
+    break;
+  case SearchMethod::ResidueClasses:
+    counts = unbudgeted(searchByResidueClasses(problem, Unlimited, workspace));
+    break;
+  case SearchMethod::ResidueClassesEveryOtherTable:
+    counts = unbudgeted(
+        searchByResidueClasses(problem, Unlimited, workspace, TableKeeping::EveryOther));
+    break;
   }
-  if (method == SearchMethod::ClosedCountdown) {
-    return resultFor(job, problem, searchByClosedCountdown(problem, Unlimited, workspace).counts);
-  }
-  if (method == SearchMethod::ClosedCountdownBySum) {
-    return resultFor(
-        job, problem,
-        searchByClosedCountdown(problem, Unlimited, workspace, ClosingFold::Never).counts);
-  }
-  if (method == SearchMethod::ReachableSums) {
-    return resultFor(job, problem, searchByReachableSums(problem, workspace));
-  }
-  if (method == SearchMethod::ResidueClasses) {
-    return resultFor(job, problem, searchByResidueClasses(problem, Unlimited, workspace).counts);
-  }
-  if (method == SearchMethod::ResidueClassesEveryOtherTable) {
-    return resultFor(
-        job, problem,
-        searchByResidueClasses(problem, Unlimited, workspace, TableKeeping::EveryOther).counts);
-  }
-  return resultFor(job, problem, searchByCost(problem, workspace));
+  return resultFor(job, problem, counts);
 }
 
 SearchResult findBestPattern(const CutJob& job, SearchWorkspace& workspace) {

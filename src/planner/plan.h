@@ -55,9 +55,10 @@ struct PlanTotals {
 using PlanLineReceiver = std::function<void(const CutJob&, const PlanLine&)>;
 
 /// Buffers the pattern search reuses from one plan line to the next: the sets of sums that the
-/// slots from each slot on can reach, or the shortest sums of their residue classes. They grow to
-/// the largest line's need and are never shrunk, so a whole plan allocates only while its first
-/// large search runs.
+/// slots from each slot on can reach, the shortest sums of their residue classes, or the
+/// patterns of the last kinds. A method's buffers grow to the largest line's need, so that a
+/// plan allocates only while its first large search runs; the buffers of the other methods are
+/// let go before one fills its own, so that the plan holds one method's memory at a time.
 struct SearchWorkspace {
   std::array<std::vector<std::uint64_t>, MaxPieceTypes> reachable;
   /// The shortest sum of each residue class modulo one length, one table per kind, for each
@@ -65,6 +66,15 @@ struct SearchWorkspace {
   std::array<LargeBuffer, MaxPieceTypes> residues;
   /// The patterns of the last kinds by sum or by class, and room to order them.
   LargeBuffer closing;
+
+  /// Whose buffers a method fills.
+  enum class Holder { ReachableSums, ResidueTables, ClosingTable };
+  /// Lets go of every buffer but those of `kept`.
+  void keepOnly(Holder kept);
+  /// The bytes that the buffers of `holder` take now.
+  std::int64_t heldBy(Holder holder) const;
+  /// The bytes that all the buffers take now.
+  std::int64_t held() const;
 };
 
 /// The bounds of the seven slots for the counts still to plan.

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <variant>
 
 #include "planner/plan.h"
 
@@ -38,34 +39,76 @@ SearchProblem makeSearchProblem(const CutJob& job);
 /// earliest slots first.
 CutPattern patternFor(const SearchProblem& problem, const SlotCounts& counts);
 
-/// What the countdown found: `givenUp` when its node budget ran out (then `counts` means
-/// nothing), otherwise the counts or nullopt as for searchByReachableSums.
-struct CountdownOutcome {
-  bool givenUp = false;
-  std::optional<SlotCounts> counts;
+/// A search that ran out of its budget before it could prove a pattern best: it has no pattern
+/// to give, so none can be taken from it by mistake.
+struct GivenUp {
+  bool operator==(const GivenUp&) const = default;
 };
 
-/// The counts with the greatest sum of at most `target` units, among them the lexicographically
-/// greatest; nullopt when no candidate fits or the best sum is 0 (such a pattern is never
-/// recorded). Gives up after visiting `nodeBudget` nodes.
-CountdownOutcome searchByCountdown(const SearchProblem& problem, std::int64_t nodeBudget);
+/// A search that ran to its end: the counts with the greatest sum of at most the target, among
+/// them the lexicographically greatest; nullopt when no candidate fits or the best sum is 0
+/// (such a pattern is never recorded).
+struct Finished {
+  std::optional<SlotCounts> counts;
+  bool operator==(const Finished&) const = default;
+};
+
+/// What a search with a node budget gives.
+using BudgetedOutcome = std::variant<GivenUp, Finished>;
+
+/// The finished search's answer, or nullptr when it gave up. Not for a temporary outcome,
+/// which would leave the pointer dangling.
+inline const Finished* finishedOutcome(const BudgetedOutcome& outcome) {
+  return std::get_if<Finished>(&outcome);
+}
+const Finished* finishedOutcome(const BudgetedOutcome&& outcome) = delete;
+
+/// All the memory that the planner's tables and sets hold at any one time, across the whole
+/// plan: each method keeps within it, and the buffers of the other methods are let go before
+/// one fills its own.
+constexpr std::int64_t PlannerMemoryCap = 12 << 20;
+
+/// The countdown alone. Gives up after visiting `nodeBudget` nodes.
+BudgetedOutcome searchByCountdown(const SearchProblem& problem, std::int64_t nodeBudget);
 
 /// Whether a closing table may fold out a kind whose count never binds (`WhereItPays`), or
-/// holds every pattern of its kinds by sum (`Never`).
+/// holds every pattern of its kinds by sum (`Never`, for the tests only: it checks the table
+/// by sum on the lines where the chosen search would fold).
 enum class ClosingFold { WhereItPays, Never };
 
 /// searchByCountdown with the last kinds closed by a table, built in `workspace`, of their
 /// patterns (as many last kinds as have at most 2^17 patterns that fit, not counting those of a
 /// kind folded out): the walk goes through the earlier kinds only and looks up the best fill of
 /// what they leave. Where not even the last kind fits in the table, the plain countdown.
-/// `WhereItLikelyEnds` gives up at once instead where the table would close the last kind
-/// alone, or where the budget may not cover the walk through all the patterns of the earlier
-/// kinds that fit.
-enum class ClosedTry { Always, WhereItLikelyEnds };
-CountdownOutcome searchByClosedCountdown(const SearchProblem& problem, std::int64_t nodeBudget,
-                                         SearchWorkspace& workspace,
-                                         ClosingFold fold = ClosingFold::WhereItPays,
-                                         ClosedTry when = ClosedTry::Always);
+BudgetedOutcome searchByClosedCountdown(const SearchProblem& problem, std::int64_t nodeBudget,
+                                        SearchWorkspace& workspace,
+                                        ClosingFold fold = ClosingFold::WhereItPays);
+
+/// Meet in the middle: the kinds before `split` are walked in countdown order, the patterns of
+/// the kinds from `split` on are listed, ordered by sum and looked up. `walkPatterns` and
+/// `tablePatterns` count the patterns of the two halves that fit the target, and bound the
+/// search's cost: the walk visits at most `walkNodes` nodes.
+struct MeetInTheMiddlePlan {
+  int split = 0;
+  std::int64_t walkPatterns = 0;
+  std::int64_t walkNodes = 0;
+  std::int64_t tablePatterns = 0;
+  std::int64_t tableBytes = 0;
+};
+
+/// The split whose two halves cost least together (`walkNodeCost` and `tablePatternCost` weigh
+/// a node of the walk against a pattern of the table), among those whose table holds at most
+/// `maxTablePatterns` and whose walk visits at most `maxWalkNodes`; nullopt when there is none.
+std::optional<MeetInTheMiddlePlan> planMeetInTheMiddle(const SearchProblem& problem,
+                                                       std::int64_t maxTablePatterns,
+                                                       std::int64_t maxWalkNodes,
+                                                       std::int64_t walkNodeCost,
+                                                       std::int64_t tablePatternCost);
+
+/// The search by meet in the middle, as `plan` splits it; it always runs to its end.
+std::optional<SlotCounts> searchByMeetInTheMiddle(const SearchProblem& problem,
+                                                  const MeetInTheMiddlePlan& plan,
+                                                  SearchWorkspace& workspace);
 
 /// The same result from the sets of sums that the kinds k.. can reach, built in `workspace`.
 std::optional<SlotCounts> searchByReachableSums(const SearchProblem& problem,
@@ -97,26 +140,34 @@ struct ResidueEstimate {
   std::int64_t reach = 0;
 };
 
-ResidueEstimate estimateResidueClasses(const SearchProblem& problem);
+ResidueEstimate estimateResidueClasses(const SearchProblem& problem,
+                                       ModulusChoice choice = ModulusChoice::FurthestReach);
 
 /// Which residue tables are kept: all of them while they are small, else every other one on
-/// either side of the modulus kind (`BySize`), or every other one whatever their size.
+/// either side of the modulus kind (`BySize`), or every other one whatever their size
+/// (`EveryOther`, for the tests only: it checks reading counts through tables not kept on
+/// small jobs).
 enum class TableKeeping { BySize, EveryOther };
 
 /// searchByCountdown with residue tables (residue_tables.h) in `workspace`: a branch whose room
 /// lies within the tables' reach is closed by them at once. When the modulus kind's upper bound
 /// never binds, the first branch is closed, and the search is the tables alone.
-CountdownOutcome searchByResidueClasses(const SearchProblem& problem, std::int64_t nodeBudget,
-                                        SearchWorkspace& workspace,
-                                        TableKeeping keeping = TableKeeping::BySize,
-                                        ModulusChoice choice = ModulusChoice::FurthestReach);
+BudgetedOutcome searchByResidueClasses(const SearchProblem& problem, std::int64_t nodeBudget,
+                                       SearchWorkspace& workspace,
+                                       TableKeeping keeping = TableKeeping::BySize,
+                                       ModulusChoice choice = ModulusChoice::FurthestReach);
 
-/// Ways to prove the best pattern; `Chosen` picks one per line by its cost.
+/// The method that the planner chooses by cost for each line (method_chooser.cpp).
+std::optional<SlotCounts> searchByCost(const SearchProblem& problem, SearchWorkspace& workspace);
+
+/// Ways to prove the best pattern; `Chosen` picks one per line by its cost. The others are for
+/// the tests and the benchmarks, which check each method on its own.
 enum class SearchMethod {
   Chosen,
   Countdown,
   ClosedCountdown,
   ClosedCountdownBySum,
+  MeetInTheMiddle,
   ReachableSums,
   ResidueClasses,
   ResidueClassesEveryOtherTable,

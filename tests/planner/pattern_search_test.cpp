@@ -170,13 +170,14 @@ namespace {
 TEST(PatternSearchTest, CountdownGivesUpWhenItsNodeBudgetRunsOutAndTheSetsAgree) {
   CutJob job = testing::hardFamilyJob(40.0f);
   SearchProblem problem = makeSearchProblem(job);
-  EXPECT_TRUE(searchByCountdown(problem, 10).givenUp);
-  CountdownOutcome full = searchByCountdown(problem, INT64_MAX);
-  ASSERT_FALSE(full.givenUp);
+  EXPECT_TRUE(std::holds_alternative<GivenUp>(searchByCountdown(problem, 10)));
+  BudgetedOutcome outcome = searchByCountdown(problem, INT64_MAX);
+  ASSERT_TRUE(std::holds_alternative<Finished>(outcome));
+  const Finished& full = std::get<Finished>(outcome);
   SearchWorkspace workspace;
   EXPECT_EQ(searchByReachableSums(problem, workspace), full.counts);
   ASSERT_GE(residueModulusKind(problem), 0);
-  EXPECT_EQ(searchByResidueClasses(problem, INT64_MAX, workspace).counts, full.counts);
+  EXPECT_EQ(searchByResidueClasses(problem, INT64_MAX, workspace), BudgetedOutcome(full));
   EXPECT_EQ(findBestPattern(job).pattern, patternFor(problem, full.counts.value()));
 }
 

@@ -27,6 +27,7 @@ constexpr NamedMethod Methods[] = {
     {"countdown", SearchMethod::Countdown},
     {"closed countdown", SearchMethod::ClosedCountdown},
     {"closed countdown by sum", SearchMethod::ClosedCountdownBySum},
+    {"meet in the middle", SearchMethod::MeetInTheMiddle},
     {"reachable sums", SearchMethod::ReachableSums},
     {"residue classes", SearchMethod::ResidueClasses},
     {"residue classes, every other table", SearchMethod::ResidueClassesEveryOtherTable},
@@ -43,7 +44,7 @@ bool buildsResidueTables(SearchMethod method) {
 
 bool buildsTables(SearchMethod method) {
   return method == SearchMethod::ClosedCountdown || method == SearchMethod::ClosedCountdownBySum ||
-         buildsResidueTables(method);
+         method == SearchMethod::MeetInTheMiddle || buildsResidueTables(method);
 }
 
 // Checks every method of the fast search against the literal countdown on every line of the
@@ -235,29 +236,29 @@ TEST(PlannerDifferentialTest, ResidueClassesAgreeWithTheReachableSumsOnLargeBars
       ASSERT_EQ(findBestPattern(state, workspace), sums);
       SearchProblem problem = makeSearchProblem(state);
       for (TableKeeping keeping : {TableKeeping::BySize, TableKeeping::EveryOther}) {
-        CountdownOutcome residues = searchByResidueClasses(problem, 1 << 20, workspace, keeping);
-        if (!residues.givenUp) {
-          ASSERT_TRUE(residues.counts.has_value());
-          ASSERT_EQ(patternFor(problem, *residues.counts), sums.pattern);
+        BudgetedOutcome outcome = searchByResidueClasses(problem, 1 << 20, workspace, keeping);
+        if (const Finished* residues = finishedOutcome(outcome)) {
+          ASSERT_TRUE(residues->counts.has_value());
+          ASSERT_EQ(patternFor(problem, *residues->counts), sums.pattern);
           ++linesByResidues[keeping == TableKeeping::EveryOther];
         }
       }
       // Tables of the modulus with the longest reach among those whose tables are cheap.
-      CountdownOutcome cheap = searchByResidueClasses(
+      BudgetedOutcome cheapOutcome = searchByResidueClasses(
           problem, 1 << 20, workspace, TableKeeping::BySize, ModulusChoice::CheapTables);
-      if (!cheap.givenUp) {
-        ASSERT_TRUE(cheap.counts.has_value());
-        ASSERT_EQ(patternFor(problem, *cheap.counts), sums.pattern);
+      if (const Finished* cheap = finishedOutcome(cheapOutcome)) {
+        ASSERT_TRUE(cheap->counts.has_value());
+        ASSERT_EQ(patternFor(problem, *cheap->counts), sums.pattern);
         linesByCheapTables += (residueModulusKind(problem, 0, ModulusChoice::CheapTables) !=
                                residueModulusKind(problem))
                                   ? 1
                                   : 0;
       }
       // The countdown closed by a table, folded by a kind that never binds where one does.
-      CountdownOutcome closed = searchByClosedCountdown(problem, 1 << 16, workspace);
-      if (!closed.givenUp) {
-        ASSERT_TRUE(closed.counts.has_value());
-        ASSERT_EQ(patternFor(problem, *closed.counts), sums.pattern);
+      BudgetedOutcome closedOutcome = searchByClosedCountdown(problem, 1 << 16, workspace);
+      if (const Finished* closed = finishedOutcome(closedOutcome)) {
+        ASSERT_TRUE(closed->counts.has_value());
+        ASSERT_EQ(patternFor(problem, *closed->counts), sums.pattern);
         ++linesByClosedCountdown;
       }
       lowerCountsBy(state, sums.pattern);

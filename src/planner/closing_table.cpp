@@ -1,0 +1,283 @@
+#include "planner/closing_table.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+
+namespace pq35 {
+
+bool neverBinds(const SearchProblem& problem, int kind) {
+  std::size_t at = static_cast<std::size_t>(kind);
+  return (std::int64_t{problem.upper[at]} + 1) * problem.length[at] > problem.target;
+}
+
+std::int64_t highestCount(const SearchProblem& problem, int kind, int fold, std::int64_t left) {
+  std::size_t at = static_cast<std::size_t>(kind);
+  std::int64_t length = problem.length[at];
+  if (kind == fold) {
+    std::int64_t lowest = problem.lower[at];
+    return (lowest * length <= left) ? lowest : lowest - 1;
+  }
+  return std::min<std::int64_t>(problem.upper[at], left / length);
+}
+
+void countPatterns(const SearchProblem& problem, int kind, int end, int fold, std::int64_t left,
+                   std::int64_t limit, std::int64_t& found) {
+  if (kind == end) {
+    ++found;  // the empty pattern
+    return;
+  }
+  std::size_t at = static_cast<std::size_t>(kind);
+  // The counts of the last kind add a pattern each, as do those of the kind before a folded
+  // last kind without a lower bound (it adds none of its pieces).
+  bool foldedLast =
+      fold >= 0 && fold == end - 1 && problem.lower[static_cast<std::size_t>(fold)] == 0;
+  if (kind == end - 1 || (foldedLast && kind == end - 2)) {
+    found +=
+        std::max<std::int64_t>(0, highestCount(problem, kind, fold, left) - problem.lower[at] + 1);
+    return;
+  }
+  for (std::int64_t c = highestCount(problem, kind, fold, left);
+       c >= problem.lower[at] && found <= limit; --c) {
+    countPatterns(problem, kind + 1, end, fold, left - c * problem.length[at], limit, found);
+  }
+}
+
+template <typename Use>
+void ClosingTable::forEachPattern(std::int64_t most, Use&& use) const {
+  SlotCounts counts{};
+  walkFrom(first_, most, 0, counts, use);
+}
+
+template <typename Use>
+bool ClosingTable::walkFrom(int kind, std::int64_t left, std::int64_t sum, SlotCounts& counts, Use& use) const {
+  if (kind == problem_.kinds) {
+    return use(static_cast<const SlotCounts&>(counts), sum);
+  }
+  std::size_t at = static_cast<std::size_t>(kind);
+  std::int64_t length = problem_.length[at];
+  for (std::int64_t c = highestCount(problem_, kind, fold_, left); c >= problem_.lower[at]; --c) {
+    counts[at] = static_cast<std::int32_t>(c);
+    if (!walkFrom(kind + 1, left - c * length, sum + c * length, counts, use)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool ClosingTable::plan() {
+  int first = problem_.kinds;
+  int fold = -1;
+  std::int64_t patterns = 0;
+  while (first > 0) {
+    int candidate = foldAllowed_ ? foldFrom(first - 1, fold) : -1;
+    std::int64_t found = countAtMost(first - 1, candidate);
+    if (found > MaxClosingPatterns) {
+      break;
+    }
+    --first;
+    fold = candidate;
+    patterns = found;
+  }
+  if (first == problem_.kinds) {
+    return false;
+  }
+  first_ = first;
+  fold_ = fold;
+  modulus_ = (fold < 0) ? 0 : problem_.length[static_cast<std::size_t>(fold)];
+  patterns_ = static_cast<std::size_t>(patterns);
+  return true;
+}
+
+void ClosingTable::planSplit(int first, std::int64_t patterns) {
+  first_ = first;
+  fold_ = -1;
+  modulus_ = 0;
+  patterns_ = static_cast<std::size_t>(patterns);
+}
+
+void ClosingTable::fill() {
+  auto* storage = static_cast<std::uint64_t*>(
+      workspace_.closing.reserve(2 * patterns_ * sizeof(std::uint64_t)));
+  keys_ = storage;
+  std::size_t written = 0;
+  forEachPattern(problem_.target, [&](const SlotCounts&, std::int64_t sum) {
+    keys_[written] = (fold_ < 0) ? keyOf(sum, 0)
+                                 : keyOf(sum % modulus_, static_cast<std::uint32_t>(sum / modulus_));
+    ++written;
+    return true;
+  });
+  sortByValue(keys_, storage + patterns_, written);
+  std::size_t kept = 0;
+  for (std::size_t at = 0; at < written; ++at) {
+    if (kept > 0 && valueOf(keys_[at]) == valueOf(keys_[kept - 1])) {
+      keys_[kept - 1] = std::min(keys_[kept - 1], keys_[at]);
+    } else {
+      keys_[kept++] = keys_[at];
+    }
+  }
+  size_ = kept;
+  index(reinterpret_cast<std::uint32_t*>(storage + patterns_));
+}
+
+std::int64_t ClosingTable::largestAtMost(std::int64_t room, std::int64_t below, std::int64_t& looked) const {
+  const std::uint64_t* begin = keys_;
+  const std::uint64_t* end = keys_ + size_;
+  if (fold_ < 0) {
+    const std::uint64_t* after = firstAbove(room);
+    return (after == begin) ? -1 : valueOf(*(after - 1));
+  }
+  // The classes in the order of their largest sums of at most `room`, longest first: from the
+  // room's own class down with the room's quotient, then from the last class down with one
+  // less; the first whose shortest sum is not longer is the answer.
+  std::int64_t gaps = std::min(below, room + 1);
+  std::int64_t quotient = room / modulus_;
+  std::int64_t own = room % modulus_;
+  const std::uint64_t* after = firstAbove(own);
+  for (const std::uint64_t* at = after; at != begin;) {
+    std::uint64_t key = *--at;
+    ++looked;
+    if (own - valueOf(key) >= gaps) {
+      return -1;
+    }
+    if (leastOf(key) <= quotient) {
+      return quotient * modulus_ + valueOf(key);
+    }
+  }
+  if (quotient == 0) {
+    return -1;
+  }
+  for (const std::uint64_t* at = end; at != after;) {
+    std::uint64_t key = *--at;
+    ++looked;
+    if (own + modulus_ - valueOf(key) >= gaps) {
+      return -1;
+    }
+    if (leastOf(key) < quotient) {
+      return (quotient - 1) * modulus_ + valueOf(key);
+    }
+  }
+  return -1;
+}
+
+void ClosingTable::countsFor(std::int64_t sum, SlotCounts& counts) const {
+  auto kinds = static_cast<std::ptrdiff_t>(problem_.kinds - first_);
+  if (fold_ < 0) {
+    // The first pattern of the sum in countdown order.
+    forEachPattern(sum, [&](const SlotCounts& pattern, std::int64_t patternSum) {
+      if (patternSum != sum) {
+        return true;
+      }
+      std::copy_n(pattern.begin() + first_, kinds, counts.begin() + first_);
+      return false;
+    });
+    return;
+  }
+  // Every pattern of the other kinds whose sum the folded kind's pieces make up to `sum`
+  // gives one; the greatest of them, with the folded kind in its place. The patterns come in
+  // order of the kinds before the folded one: once one is found, only those that agree with
+  // it there can be greater.
+  SlotCounts best{};
+  bool found = false;
+  forEachPattern(sum, [&](const SlotCounts& pattern, std::int64_t patternSum) {
+    if (found &&
+        !std::equal(pattern.begin() + first_, pattern.begin() + fold_, best.begin() + first_)) {
+      return false;
+    }
+    if (patternSum > sum || (sum - patternSum) % modulus_ != 0) {
+      return true;
+    }
+    SlotCounts candidate = pattern;
+    candidate[static_cast<std::size_t>(fold_)] +=
+        static_cast<std::int32_t>((sum - patternSum) / modulus_);
+    if (!found || std::lexicographical_compare(best.begin() + first_, best.end(),
+                                               candidate.begin() + first_, candidate.end())) {
+      best = candidate;
+      found = true;
+    }
+    return true;
+  });
+  std::copy_n(best.begin() + first_, kinds, counts.begin() + first_);
+}
+
+void ClosingTable::index(std::uint32_t* directory) {
+  directory_ = directory;
+  shift_ = 0;
+  buckets_ = 0;
+  if (size_ == 0) {
+    return;
+  }
+  int bits = std::bit_width(static_cast<std::uint64_t>(valueOf(keys_[size_ - 1])));
+  int bucketBits = std::bit_width(std::max<std::size_t>(size_ / 4, 1)) - 1;
+  shift_ = std::max(0, bits - bucketBits);
+  buckets_ = static_cast<std::size_t>(valueOf(keys_[size_ - 1]) >> shift_) + 1;
+  std::size_t at = 0;
+  for (std::size_t bucket = 0; bucket <= buckets_; ++bucket) {
+    while (at < size_ && static_cast<std::size_t>(valueOf(keys_[at]) >> shift_) < bucket) {
+      ++at;
+    }
+    directory_[bucket] = static_cast<std::uint32_t>(at);
+  }
+}
+
+const std::uint64_t* ClosingTable::firstAbove(std::int64_t value) const {
+  std::size_t bucket =
+      std::min(static_cast<std::size_t>(static_cast<std::uint64_t>(value) >> shift_), buckets_);
+  const std::uint64_t* from = keys_ + (size_ == 0 ? 0 : directory_[bucket]);
+  const std::uint64_t* to = keys_ + (size_ == 0 ? 0 : directory_[std::min(bucket + 1, buckets_)]);
+  return std::upper_bound(from, to, keyOf(value, ~std::uint32_t{0}));
+}
+
+int ClosingTable::foldFrom(int first, int later) const {
+  if (!neverBinds(problem_, first)) {
+    return later;
+  }
+  bool shorter = later < 0 || problem_.length[static_cast<std::size_t>(first)] <
+                                  problem_.length[static_cast<std::size_t>(later)];
+  return shorter ? first : later;
+}
+
+std::int64_t ClosingTable::countAtMost(int first, int fold) const {
+  std::int64_t product = 1;
+  for (int k = first; k < problem_.kinds && product <= MaxClosingPatterns; ++k) {
+    product *= std::max<std::int64_t>(1, highestCount(problem_, k, fold, problem_.target) -
+                                             problem_.lower[static_cast<std::size_t>(k)] + 1);
+  }
+  if (product <= MaxClosingPatterns) {
+    return product;
+  }
+  std::int64_t found = 0;
+  countPatterns(problem_, first, problem_.kinds, fold, problem_.target, MaxClosingPatterns,
+                found);
+  return found;
+}
+
+void ClosingTable::sortByValue(std::uint64_t* keys, std::uint64_t* spare, std::size_t n) {
+  constexpr int DigitBits = 11;
+  constexpr std::size_t Digits = std::size_t{1} << DigitBits;
+  if (n < 256) {
+    std::sort(keys, keys + n);
+    return;
+  }
+  std::uint64_t* from = keys;
+  std::uint64_t* to = spare;
+  std::array<std::uint32_t, Digits + 1> start{};
+  for (int shift = 32; shift < 64; shift += DigitBits) {
+    start.fill(0);
+    for (std::size_t i = 0; i < n; ++i) {
+      ++start[((from[i] >> shift) & (Digits - 1)) + 1];
+    }
+    for (std::size_t d = 1; d <= Digits; ++d) {
+      start[d] += start[d - 1];
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+      to[start[(from[i] >> shift) & (Digits - 1)]++] = from[i];
+    }
+    std::swap(from, to);
+  }
+  if (from != keys) {
+    std::copy_n(from, n, keys);
+  }
+}
+
+}  // namespace pq35

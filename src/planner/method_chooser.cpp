@@ -1,0 +1,189 @@
+// The choice of a method for each plan line. Every method gives the same pattern; they differ
+// in what they cost. Before any search starts, the chooser works out what each method whose
+// cost it can bound would cost at most (its "sure" cost), and runs the cheapest of them. Short
+// tries of methods without such a bound come first only where their budgets are a small part
+// of that sure cost, so a line that they do not settle pays little for them.
+#include <algorithm>
+
+#include "planner/closing_table.h"
+#include "planner/search_problem.h"
+
+namespace pq35 {
+
+namespace {
+
+using Holder = SearchWorkspace::Holder;
+
+// Rough costs of one step of each method, in tenths of a nanosecond on a current machine.
+// A node of the plain countdown.
+constexpr std::int64_t CountdownNodeCost = 100;
+// A node of a countdown closed by a table, or helped by residue tables.
+constexpr std::int64_t ClosedNodeCost = 400;
+// A 64-bit word of the reachable sums.
+constexpr std::int64_t SumsWordCost = 5;
+// A byte that the passes building the residue tables read and write.
+constexpr std::int64_t ResidueByteCost = 1;
+// A pattern listed, ordered and indexed in the table of a meet in the middle.
+constexpr std::int64_t MeetTablePatternCost = 150;
+// A byte of memory touched for the first time, which the system must clear.
+constexpr std::int64_t NewByteCost = 7;
+
+// Budgets, each named after the method it feeds.
+// The reachable sums are taken straight away below this cost (2 microseconds): no try is
+// cheaper.
+constexpr std::int64_t SmallSumsCost = 20000;
+// The first plain countdown may take a quarter of the sure cost, between these many nodes:
+// most lines end long before, with a perfect fit or the bounds.
+constexpr std::int64_t QuickCountdownLeastNodes = 1 << 10;
+constexpr std::int64_t QuickCountdownMostNodes = 1 << 17;
+// Cheap residue tables of a shorter modulus may take another quarter: they close only the
+// branches within its pieces' reach, but often all that matter.
+constexpr std::int64_t CheapTablesMostNodes = 1 << 18;
+// The table of a meet in the middle holds at most this many patterns (8 MiB), and its walk
+// visits at most this many nodes (about 40 ms, the most that is ever weighed).
+constexpr std::int64_t MaxMeetPatterns = PlannerMemoryCap / 16 * 2 / 3;
+constexpr std::int64_t MaxMeetWalkNodes = 1 << 22;
+// No budget at all: a method whose cost is bounded beforehand runs to its end.
+constexpr std::int64_t Unlimited = INT64_MAX;
+
+// A method whose cost is bounded before it starts.
+enum class SureMethod { None, ReachableSums, ResidueTablesAlone, MeetInTheMiddle };
+
+struct SureChoice {
+  SureMethod method = SureMethod::None;
+  std::int64_t cost = Unlimited;
+  std::optional<MeetInTheMiddlePlan> meet;
+};
+
+// The cost of touching `bytes` bytes of the buffers of `holder`, of which what they hold
+// already was touched on an earlier line.
+std::int64_t newMemoryCost(const SearchWorkspace& workspace, Holder holder, std::int64_t bytes) {
+  return std::max<std::int64_t>(0, bytes - workspace.heldBy(holder)) * NewByteCost;
+}
+
+// Step 1: the cheapest method whose cost a formula bounds. The reachable sums take a time that
+// the bar bounds; residue tables whose reach is the whole bar close the search by themselves,
+// in a time that their size bounds. Each must keep within the memory cap.
+SureChoice cheapestByFormula(const SearchProblem& problem, const SearchWorkspace& workspace) {
+  SureChoice choice;
+  std::int64_t sumsBytes = reachableSumsBytes(problem);
+  if (sumsBytes <= PlannerMemoryCap) {
+    choice.method = SureMethod::ReachableSums;
+    choice.cost = reachableSumsCost(problem) * SumsWordCost +
+                  newMemoryCost(workspace, Holder::ReachableSums, sumsBytes);
+  }
+  ResidueEstimate residues = estimateResidueClasses(problem);
+  if (residues.applies && residues.reach == problem.target) {
+    std::int64_t cost = residues.passBytes * ResidueByteCost +
+                        newMemoryCost(workspace, Holder::ResidueTables, residues.bytes);
+    if (cost < choice.cost) {
+      choice.method = SureMethod::ResidueTablesAlone;
+      choice.cost = cost;
+    }
+  }
+  return choice;
+}
+
+// Step 3: a meet in the middle instead, where it costs less: it walks and lists a number of
+// patterns counted beforehand. Counting them costs about as much as walking the smaller half,
+// and stops once past what the choice so far costs.
+void considerMeetInTheMiddle(const SearchProblem& problem, const SearchWorkspace& workspace,
+                             SureChoice& choice) {
+  std::int64_t mostPatterns = std::min(MaxMeetPatterns, choice.cost / MeetTablePatternCost);
+  std::int64_t mostNodes = std::min(MaxMeetWalkNodes, choice.cost / ClosedNodeCost);
+  if (mostPatterns <= 0 || mostNodes <= 0) {
+    return;
+  }
+  std::optional<MeetInTheMiddlePlan> meet = planMeetInTheMiddle(
+      problem, mostPatterns, mostNodes, ClosedNodeCost, MeetTablePatternCost);
+  if (!meet) {
+    return;
+  }
+  std::int64_t cost = meet->walkNodes * ClosedNodeCost + meet->tablePatterns * MeetTablePatternCost +
+                      newMemoryCost(workspace, Holder::ClosingTable, meet->tableBytes);
+  if (cost < choice.cost) {
+    choice = SureChoice{.method = SureMethod::MeetInTheMiddle, .cost = cost, .meet = meet};
+  }
+}
+
+// Step 2: a plain countdown with a budget of a quarter of the sure cost so far. Most lines end
+// here.
+BudgetedOutcome quickCountdown(const SearchProblem& problem, std::int64_t sure) {
+  std::int64_t nodes = std::clamp(sure / CountdownNodeCost / 4, QuickCountdownLeastNodes,
+                                  QuickCountdownMostNodes);
+  return searchByCountdown(problem, nodes);
+}
+
+// Step 4: cheap residue tables of a shorter modulus than the one whose tables are large, with
+// a quarter of the sure cost for their building and their walk together. Given up at once
+// where there are none, or where building them alone would take that quarter.
+BudgetedOutcome cheapResidueTables(const SearchProblem& problem, std::int64_t sure,
+                                   SearchWorkspace& workspace) {
+  int cheap = residueModulusKind(problem, 0, ModulusChoice::CheapTables);
+  if (cheap < 0 || cheap == residueModulusKind(problem, 0)) {
+    return GivenUp{};
+  }
+  ResidueEstimate estimate = estimateResidueClasses(problem, ModulusChoice::CheapTables);
+  std::int64_t buildCost = estimate.passBytes * ResidueByteCost +
+                           newMemoryCost(workspace, Holder::ResidueTables, estimate.bytes);
+  std::int64_t budget = sure / 4 - buildCost;
+  if (budget <= 0) {
+    return GivenUp{};
+  }
+  workspace.keepOnly(Holder::ResidueTables);
+  return searchByResidueClasses(problem, std::min(budget / ClosedNodeCost, CheapTablesMostNodes),
+                                workspace, TableKeeping::BySize, ModulusChoice::CheapTables);
+}
+
+// Step 5: the sure method, which always runs to its end.
+std::optional<SlotCounts> runSureMethod(const SearchProblem& problem, const SureChoice& choice,
+                                        SearchWorkspace& workspace) {
+  switch (choice.method) {
+  case SureMethod::ReachableSums:
+    workspace.keepOnly(Holder::ReachableSums);
+    return searchByReachableSums(problem, workspace);
+  case SureMethod::ResidueTablesAlone:
+    workspace.keepOnly(Holder::ResidueTables);
+    return std::get<Finished>(searchByResidueClasses(problem, Unlimited, workspace)).counts;
+  case SureMethod::MeetInTheMiddle:
+    workspace.keepOnly(Holder::ClosingTable);
+    return searchByMeetInTheMiddle(problem, *choice.meet, workspace);
+  case SureMethod::None:
+    break;
+  }
+  return std::nullopt;
+}
+
+// Step 6, where no method's cost is bounded within the memory cap: bars of many million units
+// whose every count binds, with too many patterns to meet in the middle. The countdown with
+// residue tables of the longest reach closes the branches within it and bounds the others; it
+// runs to its end, in a time that no formula bounds (see the planner's document).
+std::optional<SlotCounts> unboundedSearch(const SearchProblem& problem,
+                                          SearchWorkspace& workspace) {
+  workspace.keepOnly(Holder::ResidueTables);
+  return std::get<Finished>(searchByResidueClasses(problem, Unlimited, workspace)).counts;
+}
+
+}  // namespace
+
+std::optional<SlotCounts> searchByCost(const SearchProblem& problem, SearchWorkspace& workspace) {
+  SureChoice sure = cheapestByFormula(problem, workspace);
+  if (sure.method == SureMethod::ReachableSums && sure.cost <= SmallSumsCost) {
+    return runSureMethod(problem, sure, workspace);
+  }
+  BudgetedOutcome quick = quickCountdown(problem, sure.cost);
+  if (const Finished* done = finishedOutcome(quick)) {
+    return done->counts;
+  }
+  considerMeetInTheMiddle(problem, workspace, sure);
+  BudgetedOutcome cheap = cheapResidueTables(problem, sure.cost, workspace);
+  if (const Finished* done = finishedOutcome(cheap)) {
+    return done->counts;
+  }
+  if (sure.method == SureMethod::None) {
+    return unboundedSearch(problem, workspace);
+  }
+  return runSureMethod(problem, sure, workspace);
+}
+
+}  // namespace pq35
