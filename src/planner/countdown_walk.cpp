@@ -73,6 +73,7 @@ class CountdownSearch {
       lowest = std::max(lowest, highest);  // lower counts of a zero length change nothing
     }
     const SuffixSummary& later = suffix_[at + 1];
+    int tableKind = (closing_ != nullptr) ? leafKind_ : -1;
     // Where this kind's length is a multiple of the later kinds' divisor, every count leaves
     // the same remainder by it, which the later kinds can never fill.
     bool sameRemainder = later.divisor > 1 && length % later.divisor == 0;
@@ -85,7 +86,8 @@ class CountdownSearch {
       if (sameRemainder && remainder >= bestLeft_) {
         return;  // nor can any other count of this slot
       }
-      if (later.pieces > 0 && leastLeft(later, rest) >= bestLeft_) {
+      // Just before a closing table the look-up itself is exact and costs less than the bound.
+      if (later.pieces > 0 && slot + 1 != tableKind && leastLeft(later, rest) >= bestLeft_) {
         if (--nodesLeft_ < 0) {
           givenUp_ = true;
           return;

@@ -1,0 +1,189 @@
+// The planner on lines where its budgeted methods give up: a search that runs out of its budget
+// must give no pattern at all, one that finishes must give the literal countdown's, and the
+// chosen method, which goes on past such searches, must give the literal countdown's too. And
+// the residue tables at the quotients where their entries change width.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <variant>
+
+#include "planner/plan.h"
+#include "planner/search_problem.h"
+#include "support/literal_countdown.h"
+#include "support/prepared_job.h"
+
+namespace pq35 {
+namespace {
+
+using testing::literalCountdown;
+using testing::preparedJob;
+
+// The job on a bar of 1999573.1 whose every count binds; its first line is 2 x (1 2 4 1 12 4 5).
+CutJob bindingCountsJob() {
+  return preparedJob(1999573.1f, {{153812.31f, 13},
+                                  {86956.92f, 22},
+                                  {80006.30f, 24},
+                                  {71425.56f, 27},
+                                  {64501.51f, 31},
+                                  {62530.52f, 31},
+                                  {51251.16f, 39}});
+}
+
+// A bar that holds more of each length than the job has, every count binding.
+CutJob moreThanTheJobHasJob() {
+  return preparedJob(2146626.5f, {{18213.81f, 30},
+                                  {18608.21f, 27},
+                                  {19939.94f, 33},
+                                  {15443.11f, 27},
+                                  {19040.37f, 29},
+                                  {18408.01f, 27},
+                                  {19136.96f, 25}});
+}
+
+// Jobs whose lines the plain countdown does not all settle within a short budget, and how many
+// of their lines the literal countdown checks (it takes seconds on some of them).
+struct HardJob {
+  const char* name;
+  CutJob job;
+  int lines;
+};
+
+std::vector<HardJob> hardJobs() {
+  return {
+      {"seven binding counts on 1999573.1", bindingCountsJob(), 1},
+      {"seven close lengths on 20", testing::hardFamilyJob(20.0f), 100},
+  };
+}
+
+struct BudgetedMethod {
+  const char* name;
+  BudgetedOutcome (*run)(const SearchProblem&, std::int64_t, SearchWorkspace&);
+};
+
+const BudgetedMethod BudgetedMethods[] = {
+    {"countdown",
+     [](const SearchProblem& problem, std::int64_t budget, SearchWorkspace&) {
+       return searchByCountdown(problem, budget);
+     }},
+    {"closed countdown",
+     [](const SearchProblem& problem, std::int64_t budget, SearchWorkspace& workspace) {
+       return searchByClosedCountdown(problem, budget, workspace);
+     }},
+    {"residue classes",
+     [](const SearchProblem& problem, std::int64_t budget, SearchWorkspace& workspace) {
+       return searchByResidueClasses(problem, budget, workspace);
+     }},
+    {"cheap residue classes",
+     [](const SearchProblem& problem, std::int64_t budget, SearchWorkspace& workspace) {
+       return searchByResidueClasses(problem, budget, workspace, TableKeeping::BySize,
+                                     ModulusChoice::CheapTables);
+     }},
+};
+
+TEST(PlannerBudgetTest, GivenUpSearchesGiveNoPatternAndTheChosenMethodStillMatchesTheLiteral) {
+  SearchWorkspace workspace;
+  int givenUp = 0;
+  int finished = 0;
+  int quickGivenUp = 0;
+  for (const HardJob& hard : hardJobs()) {
+    SCOPED_TRACE(hard.name);
+    CutJob state = hard.job;
+    int line = 0;
+    while (testing::literalPiecesLeft(state) && line < hard.lines) {
+      SCOPED_TRACE("line " + std::to_string(++line));
+      SearchResult literal = literalCountdown(state);
+      SearchProblem problem = makeSearchProblem(state);
+      for (const BudgetedMethod& method : BudgetedMethods) {
+        for (std::int64_t budget : {1, 1 << 6, 1 << 12, 1 << 16}) {
+          BudgetedOutcome outcome = method.run(problem, budget, workspace);
+          if (const Finished* done = finishedOutcome(outcome)) {
+            ASSERT_TRUE(done->counts.has_value()) << method.name << ", budget " << budget;
+            EXPECT_EQ(patternFor(problem, *done->counts), literal.pattern)
+                << method.name << ", budget " << budget;
+            ++finished;
+          } else {
+            ++givenUp;
+          }
+        }
+      }
+      // The chosen method goes on where its first tries give up.
+      quickGivenUp += std::holds_alternative<GivenUp>(searchByCountdown(problem, 1 << 12)) ? 1 : 0;
+      EXPECT_EQ(findBestPattern(state, workspace), literal);
+      EXPECT_EQ(findBestPatternBy(state, SearchMethod::MeetInTheMiddle, workspace), literal);
+      testing::literalLine(state);
+    }
+  }
+  // Both outcomes occur, so both branches above were checked.
+  EXPECT_GE(givenUp, 20);
+  EXPECT_GE(finished, 5);
+  EXPECT_GE(quickGivenUp, 1);
+}
+
+// The literal countdown takes many seconds on this job's first line, the plain countdown well
+// under one: it checks the chosen method and the meet in the middle there.
+TEST(PlannerBudgetTest, OnABarThatHoldsMoreThanTheJobHasTheChosenMethodMatchesTheCountdown) {
+  CutJob job = moreThanTheJobHasJob();
+  SearchProblem problem = makeSearchProblem(job);
+  EXPECT_TRUE(std::holds_alternative<GivenUp>(searchByCountdown(problem, 1 << 17)));
+  BudgetedOutcome countdown = searchByCountdown(problem, INT64_MAX);
+  ASSERT_TRUE(std::holds_alternative<Finished>(countdown));
+  ASSERT_TRUE(std::get<Finished>(countdown).counts.has_value());
+  CutPattern expected = patternFor(problem, *std::get<Finished>(countdown).counts);
+  SearchWorkspace workspace;
+  EXPECT_EQ(findBestPattern(job, workspace).pattern, expected);
+  EXPECT_EQ(findBestPatternBy(job, SearchMethod::MeetInTheMiddle, workspace).pattern, expected);
+}
+
+TEST(PlannerBudgetTest, TheFirstLineOnABarOf1999573HoldsOneTwoFourOneTwelveFourFive) {
+  CutJob job = bindingCountsJob();
+  SearchResult found = findBestPattern(job);
+  EXPECT_EQ(found.pattern.counts, (std::array<std::int32_t, MaxPieceTypes>{1, 2, 4, 1, 12, 4, 5}));
+  EXPECT_EQ(found.barWaste, 19);
+}
+
+// Three long pieces, one of each, of lengths in classes 10, 15 and 25 - `shortBy` modulo the 100 hundredths of a short piece that never
+// binds, on a bar of `quotient` hundred and 50 hundredths: the residue tables of that modulus
+// hold the largest quotient there is, `quotient`. With `shortBy` 0 the three long pieces alone
+// fit exactly, and the bar's own class is reached at that quotient; otherwise no pattern
+// reaches that class, and a table that took the mark of an unreached class for that quotient
+// would claim an exact fit.
+CutJob widthEdgeJob(std::int32_t quotient, std::int64_t shortBy) {
+  std::int64_t bar = std::int64_t{quotient} * 100 + 50;
+  std::int64_t base = (bar - 50) / 3 / 100 * 100;
+  std::int64_t first = base + 10;
+  std::int64_t second = base + 15;
+  std::int64_t third = bar - first - second - shortBy;
+  auto units = [](std::int64_t hundredths) { return static_cast<float>(hundredths) / 100.0f; };
+  return preparedJob(units(bar), {{units(first), 1},
+                                  {units(second), 1},
+                                  {units(third), 1},
+                                  {1.0f, MaxPieceCount}});
+}
+
+TEST(PlannerBudgetTest, ResidueEntriesAtTheQuotientsWhereTheirWidthChanges) {
+  struct EdgeCase {
+    std::int32_t quotient;
+    std::int64_t shortBy;  // hundredths: the least waste, left by the three long pieces
+  };
+  const EdgeCase cases[] = {{254, 0}, {255, 0}, {65534, 0}, {65535, 0},
+                            {254, 5}, {255, 5}, {65534, 5}, {65535, 5}};
+  SearchWorkspace workspace;
+  for (const EdgeCase& edge : cases) {
+    SCOPED_TRACE("quotient " + std::to_string(edge.quotient) + ", short by " +
+                 std::to_string(edge.shortBy));
+    CutJob job = widthEdgeJob(edge.quotient, edge.shortBy);
+    SearchProblem problem = makeSearchProblem(job);
+    ASSERT_EQ(residueModulusKind(problem), 3);  // the short piece
+    ASSERT_EQ(problem.target / problem.length[3], edge.quotient);
+    SearchResult literal = literalCountdown(job);
+    ASSERT_EQ(literal.barWaste, edge.shortBy);
+    ASSERT_EQ(literal.pattern.counts[3], 0);  // the three long pieces alone
+    EXPECT_EQ(findBestPatternBy(job, SearchMethod::ResidueClasses, workspace), literal);
+    EXPECT_EQ(findBestPatternBy(job, SearchMethod::ResidueClassesEveryOtherTable, workspace),
+              literal);
+    EXPECT_EQ(findBestPattern(job, workspace), literal);
+  }
+}
+
+}  // namespace
+}  // namespace pq35
