@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "texts/closing_texts.h"
 #include "texts/frame.h"
 
 namespace pq35 {
@@ -20,13 +21,14 @@ void printMessage(Console& console, int row, std::uint8_t colour, const std::str
 }  // namespace
 
 std::string reportFileMessage(const ReportFileStatus& status) {
+  const std::string name = closingTexts().reportFileName;
   if (status.written) {
-    return "The solution was written to the file PQ35.";
+    return "The solution was written to the file " + name + ".";
   }
   if (status.failure.empty()) {
-    return "The file PQ35 could NOT be written.";
+    return "The file " + name + " could NOT be written.";
   }
-  std::string text = "PQ35 was NOT written: " + status.failure;
+  std::string text = name + " was NOT written: " + status.failure;
   if (text.size() > LongestMessage) {
     text.resize(LongestMessage);
   }
@@ -41,7 +43,7 @@ int showClosingScreen(Console& console, const ReportFileStatus& reportFile) {
   drawFrame(console, 11, 57, 8);  // sides in columns 12 and 70, rows 4 to 13
   printMessage(console, 7, Yellow, "Thank you, for using this program.");
   printMessage(console, 9, LightCyan, reportFileMessage(reportFile));
-  printMessage(console, 11, LightGreen, "Use command \"type pq35 > prn\" to print the file.");
+  printMessage(console, 11, LightGreen, closingTexts().printAdvice);
   console.consolePrint("\r\n\n\n\n\n");
   return console.readKey();
 }

@@ -9,8 +9,9 @@
 
 namespace pq35 {
 
-/// The message of the closing screen's middle row: that the solution went to PQ35, or that
-/// PQ35 was not written and why, cut so that it ends inside the frame (at most 52 characters).
+/// The message of the closing screen's middle row: that the solution went to the report file,
+/// or that it was not written and why, cut so that it ends inside the frame (at most 52
+/// characters). The file is named as closingTexts() names it for this system.
 std::string reportFileMessage(const ReportFileStatus& status);
 
 /// Waits for a key, draws the closing screen, waits for the last key and returns its code

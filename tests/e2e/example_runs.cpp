@@ -220,6 +220,36 @@ const char* const ClosingScreen = R"(
            │                                                         │
            │     Thank you, for using this program.                  │
            │                                                         │
+           │     The solution was written to the file pq35.          │
+           │                                                         │
+           │     Use command "lp pq35" to print the file.            │
+           │                                                         │
+           └─────────────────────────────────────────────────────────┘
+)";
+
+const char* const ClosingColours = R"(
+
+
+           CCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCC
+           C                                                         C
+           C                                                         C
+           C     yyyyy yyyy yyy yyyyy yyyy yyyyyyyy                  C
+           C                                                         C
+           C     ccc cccccccc ccc ccccccc cc ccc cccc ccccc          C
+           C                                                         C
+           C     ggg ggggggg ggg ggggg gg ggggg ggg ggggg            C
+           C                                                         C
+           CCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCC
+)";
+
+const char* const WindowsClosingScreen = R"(
+
+
+           ┌─────────────────────────────────────────────────────────┐
+           │                                                         │
+           │                                                         │
+           │     Thank you, for using this program.                  │
+           │                                                         │
            │     The solution was written to the file PQ35.          │
            │                                                         │
            │     Use command "type pq35 > prn" to print the file.    │
@@ -227,7 +257,7 @@ const char* const ClosingScreen = R"(
            └─────────────────────────────────────────────────────────┘
 )";
 
-const char* const ClosingColours = R"(
+const char* const WindowsClosingColours = R"(
 
 
            CCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCC

@@ -31,9 +31,12 @@ extern const char* const TypicalDialogColours;
 std::string titleScreen();
 std::string titleColours();
 
-/// The closing screen after the report file was written, and its colour mask.
+/// The closing screen after the report file was written, and its colour mask: as the Linux
+/// build shows it, and as the Windows build does.
 extern const char* const ClosingScreen;
 extern const char* const ClosingColours;
+extern const char* const WindowsClosingScreen;
+extern const char* const WindowsClosingColours;
 
 /// `rows` (lines each ended by '\n') filled up with empty rows to a whole screen.
 std::string wholeScreen(const std::string& rows);

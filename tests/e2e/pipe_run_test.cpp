@@ -61,7 +61,7 @@ TEST(PipeRunTest, ReportThatCannotBeWrittenStillShowsThePlanAndTheClosingScreenS
   EXPECT_EQ(run.exitStatus, 'a');
   EXPECT_NE(run.output.find(wholeScreen(typical.reportScreen)), std::string::npos) << run.output;
   EXPECT_NE(
-      run.output.find("\u2502     PQ35 was NOT written: a directory is in the way     \u2502\n"),
+      run.output.find("\u2502     pq35 was NOT written: a directory is in the way     \u2502\n"),
       std::string::npos)
       << run.output;
   EXPECT_TRUE(std::filesystem::is_directory(directory.path() / "pq35"));

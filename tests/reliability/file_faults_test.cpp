@@ -71,7 +71,7 @@ TEST_F(FileFaultsTest, UnwritableDirectoryStillGivesTheWholeRunAndSaysTheReportW
   // the run gives up root, else without write permission for its owner.
   fs::permissions(directory_.path(), runningAsRoot() ? fs::perms(0755) : fs::perms(0555));
   ProgramRun run = runProgram(directory_.path(), TypicalRun, boundByPermissions());
-  expectSameRunWithMessage(run, reference_, "PQ35 was NOT written: permission denied");
+  expectSameRunWithMessage(run, reference_, "pq35 was NOT written: permission denied");
   EXPECT_FALSE(fs::exists(fs::symlink_status(directory_.path() / "pq35")));
   EXPECT_FALSE(fs::exists(fs::symlink_status(directory_.path() / "pq-35.doc")));
 }
@@ -99,7 +99,7 @@ TEST_F(FileFaultsTest, DirectoryNamedLikeTheReportIsLeftAloneAndReportedAsNotWri
   fs::create_directory(directory_.path() / "pq35");
   writeFile(directory_.path() / "pq35" / "inside", "kept");
   ProgramRun run = runProgramWithInput(directory_.path(), TypicalRun, {});
-  expectSameRunWithMessage(run, reference_, "PQ35 was NOT written: a directory is in the way");
+  expectSameRunWithMessage(run, reference_, "pq35 was NOT written: a directory is in the way");
   EXPECT_EQ(readFileBytes(directory_.path() / "pq35" / "inside"), "kept");
 }
 
@@ -180,7 +180,7 @@ TEST_F(FileFaultsTest, FileSizeLimitKeepsEachEarlierFileThatCannotBeReplacedWhol
     ProgramRun run = runProgram(directory.path(), TypicalRun, options);
     expectSameRunWithMessage(run, reference_,
                              c.reportWritten ? closingMessage(streamScreens(reference_.run.output))
-                                             : "PQ35 was NOT written: file too large");
+                                             : "pq35 was NOT written: file too large");
     expectWholeOrEarlierFiles(directory.path(), reference_, c.reportWritten, false);
   }
 }
@@ -206,7 +206,7 @@ TEST_F(FileFaultsTest, FullDiskKeepsEachEarlierFileThatCannotBeReplacedWhole) {
     ProgramRun run = runProgramWithInput(disk.path(), TypicalRun, {});
     expectSameRunWithMessage(run, reference_,
                              c.reportWritten ? closingMessage(streamScreens(reference_.run.output))
-                                             : "PQ35 was NOT written: the disk is full");
+                                             : "pq35 was NOT written: the disk is full");
     expectWholeOrEarlierFiles(disk.path(), reference_, c.reportWritten, false, {"filler"});
   }
 }
@@ -218,7 +218,7 @@ TEST_F(FileFaultsTest, EarlierFilesThatMayNotBeReplacedStayAndTheReasonIsShown) 
     leaveEarlierFiles(directory_.path());
     fs::permissions(directory_.path(), runningAsRoot() ? fs::perms(0755) : fs::perms(0555));
     ProgramRun run = runProgram(directory_.path(), TypicalRun, boundByPermissions());
-    expectSameRunWithMessage(run, reference_, "PQ35 was NOT written: permission denied");
+    expectSameRunWithMessage(run, reference_, "pq35 was NOT written: permission denied");
     expectWholeOrEarlierFiles(directory_.path(), reference_, false, false);
   }
   {
@@ -230,7 +230,7 @@ TEST_F(FileFaultsTest, EarlierFilesThatMayNotBeReplacedStayAndTheReasonIsShown) 
     leaveEarlierFiles(disk.path());
     ASSERT_TRUE(disk.makeReadOnly());
     ProgramRun run = runProgramWithInput(disk.path(), TypicalRun, {});
-    expectSameRunWithMessage(run, reference_, "PQ35 was NOT written: read-only file system");
+    expectSameRunWithMessage(run, reference_, "pq35 was NOT written: read-only file system");
     expectWholeOrEarlierFiles(disk.path(), reference_, false, false);
   }
 }

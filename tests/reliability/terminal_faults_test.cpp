@@ -112,7 +112,7 @@ TEST_F(TerminalFaultsTest, FileSizeLimitIsReportedOnTheClosingScreenAndEndsNothi
   session->typeText("x100\r9 10\r8 10\r7 10\r6 10\r5 10\r4 10\r3 10\r");
   ASSERT_TRUE(session->waitForText("Total waste")) << session->capturePane();
   session->sendKeys({"Enter"});
-  ASSERT_TRUE(session->waitForText("PQ35 was NOT written: file too large"))
+  ASSERT_TRUE(session->waitForText("pq35 was NOT written: file too large"))
       << session->capturePane();
   session->sendKeys({"Enter"});
   expectEndedAndRestored(*session, 13);

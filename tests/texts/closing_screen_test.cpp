@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "support/test_console.h"
+#include "texts/closing_texts.h"
 
 namespace pq35::testing {
 namespace {
@@ -43,6 +44,9 @@ void expectMessage(const TestConsole& console, int row, std::uint8_t colour,
   }
 }
 
+// The report file's name as this build's closing screen gives it.
+std::string reportName() { return closingTexts().reportFileName; }
+
 TEST(ClosingScreenTest, FirstKeyClearsTheReportThenTheFrameAndMessagesAppear) {
   ClosingRun run({true, {}});
   const TestConsole& console = run.console;
@@ -65,9 +69,9 @@ TEST(ClosingScreenTest, FirstKeyClearsTheReportThenTheFrameAndMessagesAppear) {
     EXPECT_EQ(console.text(row), frameRow(BoxVertical, ' ', BoxVertical));
   }
   expectMessage(console, 7, Yellow, "Thank you, for using this program.");
-  expectMessage(console, 9, LightCyan, "The solution was written to the file PQ35.");
-  expectMessage(console, 11, LightGreen, "Use command \"type pq35 > prn\" to print the file.");
-  EXPECT_EQ(console.text(11, 18 + 47, 18 + 47), ".");  // the longest message ends in column 65
+  expectMessage(console, 9, LightCyan,
+                "The solution was written to the file " + reportName() + ".");
+  expectMessage(console, 11, LightGreen, closingTexts().printAdvice);
 }
 
 TEST(ClosingScreenTest, LeavesLightGreenAndTheCursorAtColumn1Row16) {
@@ -85,11 +89,11 @@ TEST(ClosingScreenTest, ReportThatWasNotWrittenIsSaidInTheSamePlaceAndWhy) {
     std::string message;
   };
   const std::vector<Case> cases = {
-      {"permission", "permission denied", "PQ35 was NOT written: permission denied"},
-      {"disk full", "the disk is full", "PQ35 was NOT written: the disk is full"},
-      {"no reason given", "", "The file PQ35 could NOT be written."},
+      {"permission", "permission denied", reportName() + " was NOT written: permission denied"},
+      {"disk full", "the disk is full", reportName() + " was NOT written: the disk is full"},
+      {"no reason given", "", "The file " + reportName() + " could NOT be written."},
       {"reason too long for the frame", "a reason far too long to fit inside the frame",
-       "PQ35 was NOT written: a reason far too long to fit i"},
+       reportName() + " was NOT written: a reason far too long to fit i"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -99,8 +103,7 @@ TEST(ClosingScreenTest, ReportThatWasNotWrittenIsSaidInTheSamePlaceAndWhy) {
     expectMessage(run.console, 9, LightCyan, c.message);
     EXPECT_EQ(run.console.text(9, 70, 70), std::string(1, static_cast<char>(BoxVertical)));
     expectMessage(run.console, 7, Yellow, "Thank you, for using this program.");
-    expectMessage(run.console, 11, LightGreen,
-                  "Use command \"type pq35 > prn\" to print the file.");
+    expectMessage(run.console, 11, LightGreen, closingTexts().printAdvice);
   }
 }
 

@@ -1,5 +1,6 @@
-// The Windows build in a pipe, under Wine: for the same input it prints the same screens and
-// writes the same files, byte for byte, as the Linux build, and ends with the same status.
+// The Windows build in a pipe, under Wine: for the same input it prints the same screens (but
+// for the closing screen's file name and print command) and writes the same files, byte for
+// byte, as the Linux build, and ends with the same status.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -57,6 +58,17 @@ void expectSameDirectoryNames(const BothRuns& runs) {
   EXPECT_EQ(names(runs.windowsDirectory.path()), names(runs.linuxDirectory.path()));
 }
 
+// The Linux run's output as the Windows build shows it: the same, but for the closing screen,
+// which names the file and the command that prints it as that system does.
+std::string asOnWindows(std::string linuxOutput) {
+  const std::string linuxClosing = wholeScreen(ClosingScreen);
+  const std::size_t at = linuxOutput.rfind(linuxClosing);
+  if (at != std::string::npos) {
+    linuxOutput.replace(at, linuxClosing.size(), wholeScreen(WindowsClosingScreen));
+  }
+  return linuxOutput;
+}
+
 class WindowsPipeRunTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -86,7 +98,8 @@ TEST_F(WindowsPipeRunTest, WorkedExamplesGiveTheLinuxBuildsScreensAndFilesByteFo
       runBoth(runs, program_, "x" + example.dialogInput + last.keys);
       EXPECT_EQ(runs.windows.exitStatus, last.status);
       EXPECT_EQ(runs.linux.exitStatus, last.status);
-      EXPECT_EQ(runs.windows.output, runs.linux.output);
+      EXPECT_NE(runs.linux.output.find(wholeScreen(ClosingScreen)), std::string::npos);
+      EXPECT_EQ(runs.windows.output, asOnWindows(runs.linux.output));
       EXPECT_EQ(runs.windows.errors, runs.linux.errors);
       expectSameFile(runs, "pq35");
       expectSameFile(runs, "pq-35.doc");
