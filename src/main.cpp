@@ -27,6 +27,9 @@ int main() {
     std::fprintf(stderr, "pq35: %s\n", error.what());
     return 70;
   }
+  if (!outcome.manualFailure.empty()) {
+    std::fprintf(stderr, "pq35: pq-35.doc was not written: %s\n", outcome.manualFailure.c_str());
+  }
   if (!outcome.message.empty()) {
     std::fprintf(stderr, "%s\n", outcome.message.c_str());
   }

@@ -20,9 +20,18 @@ class OwnedFile {
  public:
   /// Creates `path` as a new, empty regular file, exclusively: it fails when anything at all
   /// stands under that name (a file, a directory, a FIFO, a link, even a link to nothing), so no
-  /// link is ever followed. Read and write for the owner, read for others, as the file-creation
-  /// mask allows. The result is not open when the file could not be made, and says why.
+  /// link is ever followed. Made readable and writable by its owner alone (see
+  /// `takePermissionsFor`), and marked as held by a live run while it is open (see
+  /// `removeLeftover`). The result is not open when the file could not be made, and says why.
   static OwnedFile create(const std::filesystem::path& path);
+  /// Creates a new, empty regular file in `directory` that has no name yet (Linux's O_TMPFILE),
+  /// made and marked as `create` makes them; `linkAs` names it once it is whole, so that a run
+  /// killed before then leaves nothing behind. Nothing where the platform or the file system
+  /// cannot make such a file (the caller then makes a named one); else the file, not open when
+  /// it could not be made, with the reason.
+  static std::optional<OwnedFile> createUnnamed(const std::filesystem::path& directory);
+  /// A file that is not open and gives `reason` as its failure.
+  static OwnedFile failed(std::string reason);
 
   OwnedFile(OwnedFile&& other) noexcept;
   OwnedFile& operator=(OwnedFile&& other) noexcept;
@@ -31,8 +40,9 @@ class OwnedFile {
   ~OwnedFile();
 
   bool isOpen() const { return handle_ != ClosedHandle; }
-  /// The name the file was created under.
+  /// The name the file was created or linked under; empty while it has none.
   const std::filesystem::path& path() const { return path_; }
+  bool isUnnamed() const { return path_.empty(); }
   /// The identity of the file as it was created.
   FileIdentity identity() const { return identity_; }
 
@@ -49,12 +59,24 @@ class OwnedFile {
   /// harmless.
   bool close();
 
+  /// Gives a file from `createUnnamed` the name `path`, exclusively, as `create` would: false
+  /// when anything stands there (`nameWasTaken` then says so) or the name cannot be made, with
+  /// the reason kept as the failure unless the name was taken.
+  bool linkAs(const std::filesystem::path& path);
+  /// Gives the file, made private, the permissions of the file it is to replace: those of the
+  /// regular file `earlier` (a link there is not followed) with write permission for its owner,
+  /// and first its owner and its group, each where the process may set it; where no regular
+  /// file stands under `earlier`, those of any new file (read and write for all, less the
+  /// file-creation mask). Nothing on Windows, where the new file is never read-only.
+  void takePermissionsFor(const std::filesystem::path& earlier);
+
   /// Whether nothing has failed so far.
   bool good() const { return failure_.empty(); }
   /// A short reason for the first failure, at most about 30 characters ("permission denied",
   /// "the disk is full", "file too large", "a directory is in the way", ...); empty when none.
   const std::string& failure() const { return failure_; }
-  /// Whether `create` failed because something already stood under the name.
+  /// Whether `create` or `linkAs` failed because something already stood under the name (or, for
+  /// `create`, another run's cleanup held the file just made).
   bool nameWasTaken() const { return nameWasTaken_; }
 
  private:
@@ -80,9 +102,31 @@ std::optional<FileIdentity> identityOf(const std::filesystem::path& path);
 /// anything else under that name is left alone. Returns whether it was removed.
 bool removeIfSameFile(const std::filesystem::path& path, FileIdentity identity);
 
-/// Removes what an earlier run may have left under `path`, a read-only file too; a link is
-/// removed itself, never what it points to. A directory, or nothing at all, is left as it is.
-void removeLeftover(const std::filesystem::path& path);
+/// What `removeLeftover` found under a name.
+enum class Leftover {
+  None,     ///< nothing stood there, or a leftover did and was removed: the name is free
+  Held,     ///< this user's file that a live run is still writing stands there
+  Foreign,  ///< something else stands there (another user's, not a regular file) and stays
+};
+
+/// Removes what an earlier run of this user left under `path`: a regular file (a read-only one
+/// too) that the running user owns and that no live run holds open (see `OwnedFile::create`).
+/// A link, a directory, a FIFO, another user's file and a file still being written are left
+/// alone. On Windows, where owners are not compared, any regular file counts as a leftover.
+Leftover removeLeftover(const std::filesystem::path& path);
+
+/// Removes every leftover (as `removeLeftover` tells them) in `directory` whose name is
+/// `prefix` followed by six letters or digits, as `TemporaryFile::createBeside` names them.
+/// Does nothing on Windows, where a file being written cannot be told from a leftover.
+void removeLeftoversNamed(const std::filesystem::path& directory, std::string_view prefix);
+
+/// Whether entries of `directory` may be removed and renamed: false for a directory marked
+/// append-only or immutable, where a temporary file, once named, could never go again.
+bool directoryAllowsRemoval(const std::filesystem::path& directory);
+
+/// Makes the entries of `directory` durable, so that a rename just made survives a crash.
+/// Empty on success or where the system keeps nothing to sync, else a short reason.
+std::string syncDirectory(const std::filesystem::path& directory);
 
 /// Puts the file named `from` in the place of `to` by one rename in the same directory: at every
 /// moment `to` names either what it named before or the whole new file. A link under `to` is

@@ -1,13 +1,21 @@
-// The file operations on POSIX systems: open(2) with O_EXCL and O_NOFOLLOW, pread(2) through the
-// descriptor that created the file, lstat(2) for identities, rename(2) to replace.
+// The file operations on POSIX systems: open(2) with O_EXCL and O_NOFOLLOW (or O_TMPFILE and
+// linkat(2) where Linux has it), pread(2) through the descriptor that created the file, lstat(2)
+// for identities, rename(2) to replace, flock(2) to mark a file a live run still writes.
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#if __has_include(<linux/fs.h>)
+#include <linux/fs.h>
+#endif
 
 #include <array>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <string>
 
 #include "files/file_system.h"
 
@@ -51,15 +59,41 @@ FileIdentity identityFrom(const struct stat& status) {
   return {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino)};
 }
 
+// New files start private: until they take the place of their target nobody else has reason to
+// read them, and the target's own permissions come at the end (takePermissionsFor).
+constexpr mode_t PrivateMode = S_IRUSR | S_IWUSR;
+
+int openRetrying(const char* path, int flags, mode_t mode = 0) {
+  int descriptor;
+  do {
+    descriptor = ::open(path, flags, mode);
+  } while (descriptor < 0 && errno == EINTR);
+  return descriptor;
+}
+
+// An exclusive flock marks a file that a live run still writes; it goes with the process, even
+// one killed by SIGKILL, so what is found unlocked is a leftover. A file system without flock
+// gives no mark, and nothing there is ever taken for a leftover.
+bool lockAsHeld(int descriptor) { return ::flock(descriptor, LOCK_EX | LOCK_NB) == 0; }
+
+// A file that the Linux kernel can make without a name, and give one later through /proc.
+bool unnamedFilesCanBeNamed() { return ::access("/proc/self/fd", X_OK) == 0; }
+
+std::string procPathOf(int descriptor) { return "/proc/self/fd/" + std::to_string(descriptor); }
+
 }  // namespace
+
+OwnedFile OwnedFile::failed(std::string reason) {
+  OwnedFile file;
+  file.fail(std::move(reason));
+  return file;
+}
 
 OwnedFile OwnedFile::create(const std::filesystem::path& path) {
   OwnedFile file;
   file.path_ = path;
-  int descriptor;
-  do {
-    descriptor = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-  } while (descriptor < 0 && errno == EINTR);
+  const int descriptor =
+      openRetrying(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, PrivateMode);
   if (descriptor < 0) {
     file.nameWasTaken_ = errno == EEXIST;
     file.fail(reasonFor(errno, path));
@@ -72,9 +106,90 @@ OwnedFile OwnedFile::create(const std::filesystem::path& path) {
     ::unlink(path.c_str());  // just made, and not yet known to anyone
     return file;
   }
+  if (!lockAsHeld(descriptor) && errno == EWOULDBLOCK) {
+    // Another run's cleanup holds it, taking it for a leftover, and removes it: not ours.
+    ::close(descriptor);
+    file.nameWasTaken_ = true;
+    file.fail(reasonFor(EEXIST, path));
+    return file;
+  }
   file.handle_ = descriptor;
   file.identity_ = identityFrom(status);
   return file;
+}
+
+std::optional<OwnedFile> OwnedFile::createUnnamed(const std::filesystem::path& directory) {
+#ifdef O_TMPFILE
+  if (!unnamedFilesCanBeNamed()) {
+    return std::nullopt;
+  }
+  const int descriptor =
+      openRetrying(directory.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, PrivateMode);
+  if (descriptor < 0) {
+    // A file system without unnamed files (or a kernel that reads the flag as O_DIRECTORY).
+    if (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL) {
+      return std::nullopt;
+    }
+    return failed(reasonFor(errno, directory));
+  }
+  OwnedFile file;
+  struct stat status {};
+  if (::fstat(descriptor, &status) != 0) {
+    file.fail(reasonFor(errno, directory));
+    ::close(descriptor);
+    return file;
+  }
+  lockAsHeld(
+      descriptor);  // nobody else can reach it yet: this only marks it for when it has a name
+  file.handle_ = descriptor;
+  file.identity_ = identityFrom(status);
+  return file;
+#else
+  (void)directory;
+  return std::nullopt;
+#endif
+}
+
+bool OwnedFile::linkAs(const std::filesystem::path& path) {
+  if (!isOpen() || !isUnnamed() || !good()) {
+    return false;
+  }
+  const int descriptor = static_cast<int>(handle_);
+  // Through /proc the link follows the descriptor to its file; AT_EMPTY_PATH would need a
+  // privilege that an ordinary user does not have. linkat never replaces what stands there.
+  if (::linkat(AT_FDCWD, procPathOf(descriptor).c_str(), AT_FDCWD, path.c_str(),
+               AT_SYMLINK_FOLLOW) != 0) {
+    nameWasTaken_ = errno == EEXIST;
+    if (!nameWasTaken_) {
+      fail(reasonFor(errno, path));
+    }
+    return false;
+  }
+  nameWasTaken_ = false;
+  path_ = path;
+  return true;
+}
+
+void OwnedFile::takePermissionsFor(const std::filesystem::path& earlier) {
+  if (!isOpen()) {
+    return;
+  }
+  const int descriptor = static_cast<int>(handle_);
+  struct stat status {};
+  if (::lstat(earlier.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) {
+    const mode_t mask = ::umask(0);  // read only by setting it; one thread, so set straight back
+    ::umask(mask);
+    ::fchmod(descriptor, 0666 & ~mask);
+    return;
+  }
+  // Owner and group first: changing them would clear bits that fchmod sets. Only root may give a
+  // file away; anyone may set the group to one of his own. Where neither is allowed the new file
+  // is the running user's, with the earlier file's bits.
+  if (::fchown(descriptor, status.st_uid, status.st_gid) != 0) {
+    (void)::fchown(descriptor, static_cast<uid_t>(-1), status.st_gid);
+  }
+  // The permission bits alone: a set-user-ID or set-group-ID bit is no report's to carry over.
+  ::fchmod(descriptor, (status.st_mode & 0777) | S_IWUSR);
 }
 
 bool OwnedFile::write(std::string_view bytes) {
@@ -154,10 +269,87 @@ bool removeIfSameFile(const std::filesystem::path& path, FileIdentity identity) 
   return named && *named == identity && ::unlink(path.c_str()) == 0;
 }
 
-void removeLeftover(const std::filesystem::path& path) {
-  // Removing an entry needs no write permission on it, so a read-only leftover goes as well;
-  // unlink never removes a directory.
-  ::unlink(path.c_str());
+Leftover removeLeftover(const std::filesystem::path& path) {
+  struct stat named {};
+  if (::lstat(path.c_str(), &named) != 0) {
+    return errno == ENOENT ? Leftover::None : Leftover::Foreign;
+  }
+  if (!S_ISREG(named.st_mode) || named.st_uid != ::geteuid()) {
+    return Leftover::Foreign;
+  }
+  // Opened to ask for its lock; a leftover made read-only or write-only opens the other way.
+  constexpr int Flags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+  int descriptor = openRetrying(path.c_str(), O_RDONLY | Flags);
+  if (descriptor < 0) {
+    descriptor = openRetrying(path.c_str(), O_WRONLY | Flags);
+  }
+  if (descriptor < 0) {
+    return Leftover::Foreign;
+  }
+  struct stat opened {};
+  Leftover found = Leftover::Foreign;
+  if (::fstat(descriptor, &opened) == 0 && identityFrom(opened) == identityFrom(named)) {
+    if (lockAsHeld(descriptor)) {
+      // Removing an entry needs no write permission on it, so a read-only leftover goes too.
+      found = removeIfSameFile(path, identityFrom(named)) ? Leftover::None : Leftover::Foreign;
+    } else if (errno == EWOULDBLOCK) {
+      found = Leftover::Held;
+    }
+  }
+  ::close(descriptor);
+  return found;
+}
+
+void removeLeftoversNamed(const std::filesystem::path& directory, std::string_view prefix) {
+  DIR* entries = ::opendir(directory.c_str());
+  if (entries == nullptr) {
+    return;
+  }
+  while (const dirent* entry = ::readdir(entries)) {
+    const std::string_view name = entry->d_name;
+    if (name.size() != prefix.size() + 6 || !name.starts_with(prefix)) {
+      continue;
+    }
+    bool suffixFits = true;
+    for (char c : name.substr(prefix.size())) {
+      suffixFits = suffixFits && std::isalnum(static_cast<unsigned char>(c)) != 0;
+    }
+    if (suffixFits) {
+      removeLeftover(directory / std::filesystem::path(std::string(name)));
+    }
+  }
+  ::closedir(entries);
+}
+
+bool directoryAllowsRemoval(const std::filesystem::path& directory) {
+#if defined(FS_IOC_GETFLAGS) && defined(FS_APPEND_FL) && defined(FS_IMMUTABLE_FL)
+  const int descriptor = openRetrying(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (descriptor < 0) {
+    return true;  // nothing can be made there either, and the making says why
+  }
+  int flags = 0;
+  const bool marked = ::ioctl(descriptor, FS_IOC_GETFLAGS, &flags) == 0 &&
+                      (flags & (FS_APPEND_FL | FS_IMMUTABLE_FL)) != 0;
+  ::close(descriptor);
+  return !marked;
+#else
+  (void)directory;
+  return true;
+#endif
+}
+
+std::string syncDirectory(const std::filesystem::path& directory) {
+  const int descriptor = openRetrying(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (descriptor < 0) {
+    return reasonFor(errno, directory);
+  }
+  std::string failure;
+  // EINVAL, EROFS: a file system that keeps nothing to sync.
+  if (::fsync(descriptor) != 0 && errno != EINVAL && errno != EROFS) {
+    failure = reasonFor(errno, directory);
+  }
+  ::close(descriptor);
+  return failure;
 }
 
 std::string renameOver(const std::filesystem::path& from, const std::filesystem::path& to) {

@@ -217,29 +217,45 @@ bool removeIfSameFile(const std::filesystem::path& path, FileIdentity identity) 
   return removed;
 }
 
-void removeLeftover(const std::filesystem::path& path) {
+OwnedFile OwnedFile::failed(std::string reason) {
+  OwnedFile file;
+  file.fail(std::move(reason));
+  return file;
+}
+
+// Windows makes no file without a name.
+std::optional<OwnedFile> OwnedFile::createUnnamed(const std::filesystem::path&) {
+  return std::nullopt;
+}
+
+bool OwnedFile::linkAs(const std::filesystem::path&) { return false; }
+
+// A new file is never read-only; its access rights come from its directory, as any new file's.
+void OwnedFile::takePermissionsFor(const std::filesystem::path&) {}
+
+Leftover removeLeftover(const std::filesystem::path& path) {
   DWORD attributes = attributesOf(path);
   if (attributes == INVALID_FILE_ATTRIBUTES) {
-    return;
+    return Leftover::None;
   }
-  if (has(attributes, FILE_ATTRIBUTE_REPARSE_POINT)) {
-    // A link is removed itself; one to a directory is removed as a directory entry.
-    if (has(attributes, FILE_ATTRIBUTE_DIRECTORY)) {
-      ::RemoveDirectoryW(path.c_str());
-    } else {
-      ::DeleteFileW(path.c_str());
-    }
-    return;
-  }
-  if (has(attributes, FILE_ATTRIBUTE_DIRECTORY)) {
-    return;
+  if (has(attributes, FILE_ATTRIBUTE_REPARSE_POINT) || has(attributes, FILE_ATTRIBUTE_DIRECTORY)) {
+    return Leftover::Foreign;
   }
   // A read-only file is removed on POSIX without asking; here its attribute must go first.
   if (has(attributes, FILE_ATTRIBUTE_READONLY)) {
     ::SetFileAttributesW(path.c_str(), attributes & ~DWORD{FILE_ATTRIBUTE_READONLY});
   }
-  ::DeleteFileW(path.c_str());
+  return ::DeleteFileW(path.c_str()) || ::GetLastError() == ERROR_FILE_NOT_FOUND
+             ? Leftover::None
+             : Leftover::Foreign;
 }
+
+void removeLeftoversNamed(const std::filesystem::path&, std::string_view) {}
+
+bool directoryAllowsRemoval(const std::filesystem::path&) { return true; }
+
+// MoveFileExW with MOVEFILE_WRITE_THROUGH returns once the rename is on the disk.
+std::string syncDirectory(const std::filesystem::path&) { return {}; }
 
 std::string renameOver(const std::filesystem::path& from, const std::filesystem::path& to) {
   DWORD attributes = attributesOf(to);

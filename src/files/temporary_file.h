@@ -1,8 +1,11 @@
-// A file made under a temporary name: it is removed again when it goes, and when a signal ends
-// the run, unless it has been put in the place of its target whole.
+// A file written apart from its target and put in the target's place only once whole: where the
+// file system can, it has no name at all until then, so that even a run killed by SIGKILL leaves
+// nothing behind; else it is named beside the target and removed again when it goes, or when a
+// signal ends the run.
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "files/file_system.h"
@@ -11,37 +14,56 @@ namespace pq35 {
 
 class TemporaryFile {
  public:
-  /// Makes a new file exclusively under `path` itself (see `OwnedFile::create`).
-  static TemporaryFile create(const std::filesystem::path& path);
-  /// Makes a new file exclusively under a fresh name beside `target`, in the same directory:
-  /// target's name, ".tmp-" and six random letters or digits ("pq35.tmp-q3ZbX0"), trying
-  /// other names while one is taken by something else.
-  static TemporaryFile createBeside(const std::filesystem::path& target);
+  /// Makes a new file for `target`, in the same directory, to be put in its place by
+  /// `closeAndReplace`. The file's temporary name, the one it has just before it takes the
+  /// target's, is `temporaryName` where one is given, else target's name, ".tmp-" and six random
+  /// letters or digits ("pq35.tmp-q3ZbX0"), trying other names while one is taken. Leftovers of
+  /// this user's earlier runs under those names go first (see `removeLeftover`); where the
+  /// given temporary name holds anything else, or the directory allows no removal (append-only),
+  /// nothing is made and the result says why.
+  static TemporaryFile createFor(const std::filesystem::path& target,
+                                 std::optional<std::filesystem::path> temporaryName = {});
+  /// As `createFor`, but the file is named from the start, as it is where the file system makes
+  /// no unnamed files (and as the tests make it, to try that way on any file system).
+  static TemporaryFile createNamed(const std::filesystem::path& target,
+                                   std::optional<std::filesystem::path> temporaryName = {});
 
   TemporaryFile(TemporaryFile&& other) noexcept;
   TemporaryFile& operator=(TemporaryFile&& other) noexcept;
   TemporaryFile(const TemporaryFile&) = delete;
   TemporaryFile& operator=(const TemporaryFile&) = delete;
-  /// Closes the file and removes its name, if that still names this file.
+  /// Closes the file and removes its name, if it has one that still names this file.
   ~TemporaryFile();
 
   OwnedFile& file() { return file_; }
   const OwnedFile& file() const { return file_; }
 
-  /// Makes the file durable, closes it and renames it over `target`, all when nothing has failed
-  /// so far, and only while its temporary name still names it. Returns the reason when it was
-  /// not put in place (empty on success); the temporary name is gone afterwards either way, and
-  /// `target` is then as it was.
+  /// When nothing has failed so far: makes the file durable, gives it the target's permissions
+  /// (see `OwnedFile::takePermissionsFor`), names it, renames it over the target while its
+  /// temporary name still names it, makes the rename durable, and checks that the target now
+  /// names this very file. Returns the reason when the target does not hold it (empty on
+  /// success); the temporary name is gone afterwards either way, and the target is as it was
+  /// unless something else was put in the way of the rename ("another file took its place").
   std::string closeAndReplace(const std::filesystem::path& target);
 
  private:
-  explicit TemporaryFile(OwnedFile file);
+  TemporaryFile(OwnedFile file, std::optional<std::filesystem::path> temporaryName);
+  /// Frees the names the file may take; the reason when it cannot be made there.
+  static std::string prepareNames(const std::filesystem::path& target,
+                                  const std::optional<std::filesystem::path>& temporaryName);
+  static TemporaryFile makeNamed(const std::filesystem::path& target,
+                                 std::optional<std::filesystem::path> temporaryName);
+  /// Gives an unnamed file its temporary name beside `target`; the reason when it cannot.
+  std::string name(const std::filesystem::path& target);
+  /// From now on the name is removed when the file goes or a signal ends the run.
+  void adoptName();
   /// Closes the file and removes its temporary name, if that still names it.
   void discard();
   /// The temporary name is no longer ours to remove.
   void forgetName();
 
   OwnedFile file_;
+  std::optional<std::filesystem::path> temporaryName_;  // the name to give it, when given
   int registration_ = -1;  // with the fatal-signal cleanup, while the name is ours to remove
   bool named_ = false;     // the temporary name was made by us and not yet removed or renamed
 };

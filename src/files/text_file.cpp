@@ -13,13 +13,9 @@ TextFile::TextFile(TemporaryFile file, std::filesystem::path target)
   }
 }
 
-TextFile TextFile::replace(const std::filesystem::path& path) {
-  return TextFile(TemporaryFile::createBeside(path), path);
-}
-
-TextFile TextFile::temporary(const std::filesystem::path& path) {
-  removeLeftover(path);
-  return TextFile(TemporaryFile::create(path), {});
+TextFile TextFile::replace(const std::filesystem::path& path,
+                           std::optional<std::filesystem::path> temporaryName) {
+  return TextFile(TemporaryFile::createFor(path, std::move(temporaryName)), path);
 }
 
 void TextFile::write(std::string_view text) {
@@ -81,12 +77,6 @@ bool TextFile::close() {
   }
   closed_ = true;
   flush();
-  if (target_.empty()) {
-    if (!file_.file().close()) {
-      fail(file_.file().failure());
-    }
-    return good();
-  }
   // After a failed write this drops the temporary file, and the target stays as it was.
   const std::string failure = file_.closeAndReplace(target_);
   if (!failure.empty()) {

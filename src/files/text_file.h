@@ -15,21 +15,19 @@ namespace pq35 {
 class TextFile {
  public:
   /// A new text file that takes the place of `path` only once it is closed whole: it is written
-  /// under a temporary name beside `path` and renamed over it by `close`. Until then, and when
+  /// apart (see `TemporaryFile::createFor`, which names it `temporaryName` or a random name
+  /// beside `path` just before) and renamed over `path` by `close`. Until then, and when
   /// anything fails, whatever stands under `path` stays as it was; a link there is replaced
-  /// itself, never written through. When the temporary file cannot be made the result is not
-  /// open and says why.
-  static TextFile replace(const std::filesystem::path& path);
-  /// A new text file under `path` itself, to be read back and then dropped: what an earlier run
-  /// left under the name is removed first, then the file is made exclusively. It is removed
-  /// when it goes (if its name still names it).
-  static TextFile temporary(const std::filesystem::path& path);
+  /// itself, never written through, and a hard link is split off: the other names keep the
+  /// earlier file. When the file cannot be made the result is not open and says why.
+  static TextFile replace(const std::filesystem::path& path,
+                          std::optional<std::filesystem::path> temporaryName = {});
 
   TextFile(TextFile&& other) noexcept = default;
   TextFile& operator=(TextFile&& other) noexcept = default;
   TextFile(const TextFile&) = delete;
   TextFile& operator=(const TextFile&) = delete;
-  /// A file from `replace` that was not closed is removed; the earlier file stays.
+  /// A file that was not closed is dropped; the earlier file stays.
   ~TextFile() = default;
 
   bool isOpen() const { return file_.file().isOpen(); }
@@ -45,9 +43,9 @@ class TextFile {
   /// (never by its name). Nothing when the file is not open or a write has failed.
   std::optional<std::string> readBack();
 
-  /// Writes out what is buffered and closes the file; a file from `replace` is then put in the
-  /// place of its target. Returns whether every byte since the file was made reached it (and,
-  /// from `replace`, the target now holds it); closing twice is harmless.
+  /// Writes out what is buffered, closes the file and puts it in the place of its target.
+  /// Returns whether every byte since the file was made reached it and the target now holds it;
+  /// closing twice is harmless.
   bool close();
 
   /// Whether nothing has gone wrong so far.
@@ -62,7 +60,7 @@ class TextFile {
   void fail(const std::string& reason);
 
   TemporaryFile file_;
-  std::filesystem::path target_;  // what the file replaces when closed; empty for a temporary one
+  std::filesystem::path target_;  // what the file replaces when closed
   std::string buffer_;            // the current line, not yet written
   std::string failure_;
   bool closed_ = false;

@@ -49,25 +49,19 @@ std::optional<SlotCounts> searchByAnyMeetInTheMiddle(const SearchProblem& proble
 
 }  // namespace
 
-void SearchWorkspace::release(Holder holder) {
-  if (holder == Holder::ReachableSums) {
+void SearchWorkspace::keepOnly(Holder kept) {
+  if (kept != Holder::ReachableSums) {
     for (std::vector<std::uint64_t>& set : reachable) {
       std::vector<std::uint64_t>().swap(set);
     }
-  } else if (holder == Holder::ResidueTables) {
+  }
+  if (kept != Holder::ResidueTables) {
     for (LargeBuffer& tables : residues) {
       tables.release();
     }
-  } else {
-    closing.release();
   }
-}
-
-void SearchWorkspace::keepOnly(Holder kept) {
-  for (Holder holder : {Holder::ReachableSums, Holder::ResidueTables, Holder::ClosingTable}) {
-    if (holder != kept) {
-      release(holder);
-    }
+  if (kept != Holder::ClosingTable) {
+    closing.release();
   }
 }
 

@@ -10,21 +10,27 @@
 namespace pq35 {
 
 RunOutcome runProgram(RunState& state) {
-  writeManualFile(state.directory, state.descrambleCounter);
+  RunOutcome outcome;
+  outcome.manualFailure = writeManualFile(state.directory, state.descrambleCounter);
   showTitleScreen(state.console, state.descrambleCounter);
   // Input that ends this early is a lost connection or a script cut short, not a job: the
   // earlier report stays as it was.
   switch (enterJob(state.console, state.job)) {
   case JobEntryResult::NoStandardLength:
-    return {1, "pq35: input ended before a standard length was entered; nothing was planned"};
+    outcome.exitStatus = 1;
+    outcome.message = "pq35: input ended before a standard length was entered; nothing was planned";
+    return outcome;
   case JobEntryResult::NoPieceType:
-    return {1, "pq35: input ended before a piece type was entered; nothing was planned"};
+    outcome.exitStatus = 1;
+    outcome.message = "pq35: input ended before a piece type was entered; nothing was planned";
+    return outcome;
   case JobEntryResult::Taken:
     break;
   }
   prepareJob(state.job);
   planAndReport(state);
-  return {showClosingScreen(state.console, state.reportFile), {}};
+  outcome.exitStatus = showClosingScreen(state.console, state.reportFile);
+  return outcome;
 }
 
 }  // namespace pq35

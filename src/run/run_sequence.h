@@ -10,6 +10,8 @@ namespace pq35 {
 struct RunOutcome {
   int exitStatus = 0;
   std::string message;  ///< for standard error, when the run could not go on; else empty
+  /// For standard error once the terminal is back, when pq-35.doc was not written: why.
+  std::string manualFailure;
 };
 
 /// Writes the manual, shows the title, takes the job, prepares it, plans and reports it, and

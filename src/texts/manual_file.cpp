@@ -1,6 +1,5 @@
 #include "texts/manual_file.h"
 
-#include <optional>
 #include <string>
 
 #include "files/platform_files.h"
@@ -12,41 +11,32 @@
 namespace pq35 {
 namespace {
 
-// Writes every manual line into `file`, all in one write: a write per line would cost the run
-// more than the rest of the manual step.
+// Writes every manual line into `file`.
 void writeManualLines(TextFile& file, std::int32_t& counter) {
   StoredBlock manual = storedManualText();
   unsigned char* line = manual.data();
-  std::string text;
   for (int i = 0; i < ManualLineCount; ++i) {
-    descrambleToText(text, line, counter);
+    descrambleToFile(file, line, counter);
     line = nextStoredLine(line);
   }
-  file.write(text);
-}
-
-// Puts `bytes` in the place of `to`, whole or not at all. The copy is made in-process, so no
-// command interpreter ever sees the odd bytes of the temporary name.
-void copyInto(const std::string& bytes, const std::filesystem::path& to) {
-  TextFile copy = TextFile::replace(to);
-  copy.writeBytes(bytes);
-  copy.close();
 }
 
 }  // namespace
 
-void writeManualFile(const std::filesystem::path& directory, std::int32_t& descrambleCounter) {
+std::string writeManualFile(const std::filesystem::path& directory,
+                            std::int32_t& descrambleCounter) {
   descrambleCounter = DescrambleStart;
-  TextFile temporary = TextFile::temporary(directory / fileNameFromCp437(ManualTempName));
-  if (!temporary.isOpen()) {
-    return;
+  // The temporary file is the one copy: it takes pq-35.doc's place by a rename, so the disk
+  // needs room for the manual once, and no command interpreter ever sees the odd bytes of its
+  // name.
+  TextFile file =
+      TextFile::replace(directory / ManualFileName, directory / fileNameFromCp437(ManualTempName));
+  if (!file.isOpen()) {
+    return file.failure();
   }
-  writeManualLines(temporary, descrambleCounter);
-  // Read back through the descriptor that wrote it: whatever has been put under the temporary
-  // name meanwhile (a link, a FIFO) is never opened.
-  if (std::optional<std::string> bytes = temporary.readBack()) {
-    copyInto(*bytes, directory / ManualFileName);
-  }
-}  // the temporary file is removed here, if its name still names it
+  writeManualLines(file, descrambleCounter);
+  file.close();
+  return file.failure();
+}
 
 }  // namespace pq35

@@ -11,6 +11,7 @@
 #include "support/temp_directory.h"
 #include "support/terminal_run.h"
 #include "support/tmux_session.h"
+#include "texts/plain_texts.h"
 
 namespace pq35::testing {
 namespace {
@@ -143,7 +144,10 @@ TEST(DialogAnswersTest, OnATerminalTheRefusedAnswersLeaveNoTrace) {
     GTEST_SKIP() << "tmux is not installed";
   }
   TempDirectory directory;
-  std::unique_ptr<TmuxSession> session = startProgramAtDialog(directory.path());
+  std::unique_ptr<TmuxSession> session = startProgramInTmux(directory.path());
+  ASSERT_TRUE(session->waitForText(plainTextLines("title.txt").back())) << session->capturePane();
+  session->typeText("x");
+  ASSERT_TRUE(session->waitForText("Standard length ? =")) << session->capturePane();
   session->typeText("-5\r-55\r7\r");
   ASSERT_TRUE(session->waitForText("Enter L1  and  N1 =")) << session->capturePane();
   session->typeText("2,5 5\r");

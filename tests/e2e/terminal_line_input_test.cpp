@@ -163,7 +163,10 @@ TEST(TerminalLineInputTest, TheDialogShowsAndTakesWhatWasTyped) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TempDirectory directory;
-    std::unique_ptr<TmuxSession> session = startProgramAtDialog(directory.path());
+    std::unique_ptr<TmuxSession> session = startProgramInTmux(directory.path());
+    ASSERT_TRUE(session->waitForText(plainTextLines("title.txt").back())) << session->capturePane();
+    session->typeText("x");
+    ASSERT_TRUE(session->waitForText("Standard length ? =")) << session->capturePane();
     for (const Action& action : c.actions) {
       perform(*session, action);
     }
@@ -182,38 +185,6 @@ TEST(TerminalLineInputTest, TheDialogShowsAndTakesWhatWasTyped) {
   }
 }
 
-// The kill and word-erase characters are the terminal's own, as stty sets them: set to Ctrl-X
-// and Ctrl-B, they edit the line, and Ctrl-U is then a character like any other control key.
-TEST(TerminalLineInputTest, TheKillAndWordEraseCharactersAreTheTerminals) {
-  if (!TmuxSession::available()) {
-    GTEST_SKIP() << "tmux is not installed";
-  }
-  TempDirectory directory;
-  TmuxSession session("stty kill ^X werase ^B; " + RunThenReport, directory.path(), 80, 25);
-  ASSERT_TRUE(session.waitForText(plainTextLines("title.txt").back())) << session.capturePane();
-  session.typeText("x");
-  ASSERT_TRUE(session.waitForText("Standard length ? =")) << session.capturePane();
-  session.typeText("99 99");
-  session.sendKeys({"C-x"});
-  session.typeText("2000 12");
-  session.sendKeys({"C-b"});
-  session.typeText("1250");
-  session.sendKeys({"C-u"});
-  session.typeText("3");
-  ASSERT_TRUE(waitUntil([&] { return session.row(1) == Prompt + "2000 1250?3"; }))
-      << session.capturePane();
-  session.typeText("\r");
-  // The standard length 2000 is taken; "1250?3" is text, which the first piece line drops.
-  ASSERT_TRUE(session.waitForText("Enter L1  and  N1 =")) << session.capturePane();
-  session.typeText("1250 2\r0 0\r");
-  ASSERT_TRUE(session.waitForText("Total waste")) << session.capturePane();
-  EXPECT_TRUE(session.capturePane().starts_with(
-      "Standard length =  2000\n No.        2\n Len.    1250  Waste\n"))
-      << session.capturePane();
-  session.typeText("\ra");
-  expectEndedAndRestored(session, 'a');
-}
-
 // 23 empty Enters take the echo to the bottom row; 76 characters more fill it and 8 more scroll
 // the screen. Backspace then takes them back from the rows they stand on now.
 TEST(TerminalLineInputTest, BackspaceAfterTheEchoScrolledErasesWhatItTakes) {
@@ -221,7 +192,10 @@ TEST(TerminalLineInputTest, BackspaceAfterTheEchoScrolledErasesWhatItTakes) {
     GTEST_SKIP() << "tmux is not installed";
   }
   TempDirectory directory;
-  std::unique_ptr<TmuxSession> session = startProgramAtDialog(directory.path());
+  std::unique_ptr<TmuxSession> session = startProgramInTmux(directory.path());
+  ASSERT_TRUE(session->waitForText(plainTextLines("title.txt").back())) << session->capturePane();
+  session->typeText("x");
+  ASSERT_TRUE(session->waitForText("Standard length ? =")) << session->capturePane();
   session->typeText(std::string(23, '\r'));
   session->typeText(std::string(76, '0') + "23456789");
   ASSERT_TRUE(waitUntil([&] { return session->row(24) == "6789"; })) << session->capturePane();

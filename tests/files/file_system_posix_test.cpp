@@ -1,15 +1,17 @@
 // The file operations' guarantees: exclusive creation that follows no link, reading back
 // through the handle whatever the name now holds, removal only of the file made, and replacement
 // by one rename.
-#include "files/file_system.h"
-
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
+#include <vector>
 
+#include "files/file_system.h"
 #include "files/temporary_file.h"
 #include "support/temp_directory.h"
 
@@ -131,12 +133,36 @@ TEST(FileSystemTest, RenameOverReplacesFilesAndLinksButNotDirectories) {
   EXPECT_EQ(readFileBytes(elsewhere), "untouched");
 }
 
-TEST(TemporaryFileTest, IsRemovedWhenItGoesAndNamedBesideItsTarget) {
+// The two ways a temporary file is made: without a name until it is whole (where the file
+// system can), and named from the start (elsewhere).
+struct Making {
+  const char* name;
+  TemporaryFile (*create)(const fs::path&, std::optional<fs::path>);
+};
+const Making Makings[] = {
+    {"unnamed until whole", &TemporaryFile::createFor},
+    {"named from the start", &TemporaryFile::createNamed},
+};
+
+bool unnamedFilesWork(const fs::path& directory) {
+  std::optional<OwnedFile> file = OwnedFile::createUnnamed(directory);
+  return file && file->isOpen();
+}
+
+TEST(TemporaryFileTest, IsNamedBesideItsTargetOnlyWhileNeededAndRemovedWhenItGoes) {
   TempDirectory directory;
+  ASSERT_TRUE(unnamedFilesWork(directory.path())) << "this file system makes no unnamed files";
   const fs::path target = directory.path() / "pq35";
+  {
+    TemporaryFile file = TemporaryFile::createFor(target);
+    ASSERT_TRUE(file.file().isOpen());
+    ASSERT_TRUE(file.file().write("being written"));
+    EXPECT_TRUE(file.file().isUnnamed());
+    EXPECT_TRUE(fs::is_empty(directory.path()));  // a kill now leaves nothing
+  }
   fs::path made;
   {
-    TemporaryFile file = TemporaryFile::createBeside(target);
+    TemporaryFile file = TemporaryFile::createNamed(target);
     ASSERT_TRUE(file.file().isOpen());
     made = file.file().path();
     EXPECT_EQ(made.parent_path(), directory.path());
@@ -149,32 +175,232 @@ TEST(TemporaryFileTest, IsRemovedWhenItGoesAndNamedBesideItsTarget) {
 }
 
 TEST(TemporaryFileTest, ReplacesItsTargetOnlyWhenWhole) {
+  for (const Making& making : Makings) {
+    SCOPED_TRACE(making.name);
+    TempDirectory directory;
+    const fs::path target = directory.path() / "pq35";
+    writeFile(target, "earlier");
+    {
+      TemporaryFile file = making.create(target, {});
+      ASSERT_TRUE(file.file().write("whole"));
+      EXPECT_EQ(file.closeAndReplace(target), "");
+    }
+    EXPECT_EQ(readFileBytes(target), "whole");
+    {
+      TemporaryFile file = making.create(target, {});
+      ASSERT_TRUE(file.file().write("cut"));
+    }  // never closed whole
+    EXPECT_EQ(readFileBytes(target), "whole");
+    EXPECT_EQ(namesIn(directory.path()), std::vector<std::string>{"pq35"});
+  }
+}
+
+TEST(TemporaryFileTest, NamedFileSwappedBeforeTheRenameIsLeftAlone) {
   TempDirectory directory;
   const fs::path target = directory.path() / "pq35";
   writeFile(target, "earlier");
-  {
-    TemporaryFile file = TemporaryFile::createBeside(target);
-    ASSERT_TRUE(file.file().write("whole"));
-    EXPECT_EQ(file.closeAndReplace(target), "");
+  TemporaryFile file = TemporaryFile::createNamed(target);
+  ASSERT_TRUE(file.file().write("swapped"));
+  const fs::path name = file.file().path();
+  fs::remove(name);
+  writeFile(name, "planted");
+  EXPECT_EQ(file.closeAndReplace(target), "something is in the way");
+  EXPECT_EQ(readFileBytes(name), "planted");
+  EXPECT_EQ(readFileBytes(target), "earlier");
+}
+
+// The mode bits of `path` itself.
+unsigned modeOf(const fs::path& path) {
+  struct stat status {};
+  EXPECT_EQ(::lstat(path.c_str(), &status), 0) << path;
+  return status.st_mode & 07777;
+}
+
+// Sets the file-creation mask while it lives.
+class FileCreationMask {
+ public:
+  explicit FileCreationMask(mode_t mask) : earlier_(::umask(mask)) {}
+  ~FileCreationMask() { ::umask(earlier_); }
+
+ private:
+  mode_t earlier_;
+};
+
+TEST(TemporaryFileTest, ReplacementKeepsTheEarlierFilesPermissionsAndANewFileTakesTheMask) {
+  struct Case {
+    const char* name;
+    int earlierMode;  // -1: no earlier file; -2: a link to a file of mode 0600
+    mode_t mask;
+    unsigned expected;
+  };
+  const Case cases[] = {
+      {"a private report stays private", 0600, 022, 0600},
+      {"a read-only one becomes writable by its owner only", 0444, 022, 0644},
+      {"a group's report stays the group's", 0660, 077, 0660},
+      {"executable bits stay", 0750, 022, 0750},
+      {"set-user-ID and sticky bits do not carry over", 04755 | 01000, 022, 0755},
+      {"a new file under umask 002", -1, 002, 0664},
+      {"a new file under umask 022", -1, 022, 0644},
+      {"a new file under umask 077", -1, 077, 0600},
+      {"a link is no earlier file to copy", -2, 022, 0644},
+  };
+  for (const Making& making : Makings) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(making.name) + ", " + c.name);
+      TempDirectory directory;
+      const fs::path target = directory.path() / "pq35";
+      if (c.earlierMode >= 0) {
+        writeFile(target, "earlier");
+        ASSERT_EQ(::chmod(target.c_str(), static_cast<mode_t>(c.earlierMode)), 0);
+      } else if (c.earlierMode == -2) {
+        writeFile(directory.path() / "private", "kept");
+        ASSERT_EQ(::chmod((directory.path() / "private").c_str(), 0600), 0);
+        fs::create_symlink(directory.path() / "private", target);
+      }
+      FileCreationMask mask(c.mask);
+      TemporaryFile file = making.create(target, {});
+      ASSERT_TRUE(file.file().write("new"));
+      ASSERT_EQ(file.closeAndReplace(target), "");
+      EXPECT_EQ(readFileBytes(target), "new");
+      EXPECT_EQ(modeOf(target), c.expected) << std::oct << modeOf(target);
+    }
   }
-  EXPECT_EQ(readFileBytes(target), "whole");
-  {
-    TemporaryFile file = TemporaryFile::createBeside(target);
-    ASSERT_TRUE(file.file().write("cut"));
-  }  // never closed whole
-  EXPECT_EQ(readFileBytes(target), "whole");
-  {
-    TemporaryFile file = TemporaryFile::createBeside(target);
-    ASSERT_TRUE(file.file().write("swapped"));
-    const fs::path name = file.file().path();
-    fs::remove(name);
-    writeFile(name, "planted");
-    EXPECT_EQ(file.closeAndReplace(target), "something is in the way");
-    EXPECT_EQ(readFileBytes(name), "planted");
-    fs::remove(name);
+}
+
+TEST(TemporaryFileTest, ReplacementKeepsTheEarlierFilesOwnerAndGroupWhereAllowed) {
+  if (::geteuid() != 0) {
+    GTEST_SKIP() << "skipped: only root may give a file to another user";
   }
-  EXPECT_EQ(readFileBytes(target), "whole");
-  EXPECT_EQ(std::distance(fs::directory_iterator(directory.path()), fs::directory_iterator()), 1);
+  for (const Making& making : Makings) {
+    SCOPED_TRACE(making.name);
+    TempDirectory directory;
+    const fs::path target = directory.path() / "pq35";
+    writeFile(target, "earlier");
+    ASSERT_EQ(::chown(target.c_str(), 65534, 65534), 0);
+    ASSERT_EQ(::chmod(target.c_str(), 0640), 0);
+    TemporaryFile file = making.create(target, {});
+    ASSERT_TRUE(file.file().write("new"));
+    ASSERT_EQ(file.closeAndReplace(target), "");
+    struct stat status {};
+    ASSERT_EQ(::lstat(target.c_str(), &status), 0);
+    EXPECT_EQ(status.st_uid, 65534u);
+    EXPECT_EQ(status.st_gid, 65534u);
+    EXPECT_EQ(status.st_mode & 07777, 0640u);
+  }
+}
+
+TEST(TemporaryFileTest, HardLinkNamedLikeTheTargetIsSplitOff) {
+  for (const Making& making : Makings) {
+    SCOPED_TRACE(making.name);
+    TempDirectory directory;
+    const fs::path target = directory.path() / "pq35";
+    writeFile(target, "earlier");
+    fs::create_hard_link(target, directory.path() / "kept");
+    TemporaryFile file = making.create(target, {});
+    ASSERT_TRUE(file.file().write("new"));
+    ASSERT_EQ(file.closeAndReplace(target), "");
+    EXPECT_EQ(readFileBytes(target), "new");
+    EXPECT_EQ(readFileBytes(directory.path() / "kept"), "earlier");
+  }
+}
+
+TEST(TemporaryFileTest, LeftoversOfThisUsersEarlierRunsGoAndNothingElse) {
+  TempDirectory directory;
+  const fs::path target = directory.path() / "pq35";
+  const fs::path elsewhere = directory.path() / "elsewhere";
+  writeFile(elsewhere, "kept");
+  struct Case {
+    const char* name;
+    const char* file;
+    std::function<void(const fs::path&)> plant;
+    bool removed;
+  };
+  std::optional<OwnedFile> held;
+  const Case cases[] = {
+      {"a leftover", "pq35.tmp-a1B2c3", [](const fs::path& p) { writeFile(p, "left"); }, true},
+      {"a read-only leftover", "pq35.tmp-ReadOn",
+       [](const fs::path& p) {
+         writeFile(p, "left");
+         fs::permissions(p, fs::perms::owner_read);
+       },
+       true},
+      {"a file a live run still writes", "pq35.tmp-held00",
+       [&](const fs::path& p) { held = OwnedFile::create(p); }, false},
+      {"another user's file", "pq35.tmp-nobody",
+       [](const fs::path& p) {
+         writeFile(p, "theirs");
+         ASSERT_EQ(::chown(p.c_str(), 65534, 65534), 0);
+       },
+       false},
+      {"a link", "pq35.tmp-link00", [&](const fs::path& p) { fs::create_symlink(elsewhere, p); },
+       false},
+      {"a directory", "pq35.tmp-dir000", [](const fs::path& p) { fs::create_directory(p); }, false},
+      {"a longer name", "pq35.tmp-a1B2c3d", [](const fs::path& p) { writeFile(p, "x"); }, false},
+      {"an odd letter", "pq35.tmp-a1B2_3", [](const fs::path& p) { writeFile(p, "x"); }, false},
+      {"another file's", "pq35x.tmp-a1B2c3", [](const fs::path& p) { writeFile(p, "x"); }, false},
+  };
+  for (const Case& c : cases) {
+    if (std::string(c.name) == "another user's file" && ::geteuid() != 0) {
+      continue;  // only root can make one
+    }
+    c.plant(directory.path() / c.file);
+  }
+  ASSERT_TRUE(held && held->isOpen());
+  TemporaryFile file = TemporaryFile::createFor(target);
+  ASSERT_TRUE(file.file().write("new"));
+  ASSERT_EQ(file.closeAndReplace(target), "");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (std::string(c.name) == "another user's file" && ::geteuid() != 0) {
+      continue;
+    }
+    EXPECT_EQ(fs::exists(fs::symlink_status(directory.path() / c.file)), !c.removed);
+  }
+  EXPECT_EQ(readFileBytes(elsewhere), "kept");
+}
+
+TEST(TemporaryFileTest, GivenTemporaryNameTakesOnlyThisUsersLeftover) {
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path&)> plant;
+    const char* failure;  // empty: the target is replaced
+  };
+  const Case cases[] = {
+      {"nothing there", [](const fs::path&) {}, ""},
+      {"a read-only leftover",
+       [](const fs::path& p) {
+         writeFile(p, "left");
+         fs::permissions(p, fs::perms::owner_read);
+       },
+       ""},
+      {"a link", [](const fs::path& p) { fs::create_symlink("/etc/passwd", p); },
+       "its temporary name is taken"},
+      {"a FIFO", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); },
+       "its temporary name is taken"},
+      {"a directory", [](const fs::path& p) { fs::create_directory(p); },
+       "its temporary name is taken"},
+  };
+  for (const Making& making : Makings) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(making.name) + ", " + c.name);
+      TempDirectory directory;
+      const fs::path target = directory.path() / "pq-35.doc";
+      const fs::path temporary = directory.path() / "temporary";
+      writeFile(target, "earlier");
+      c.plant(temporary);
+      const fs::file_type planted = fs::symlink_status(temporary).type();
+      TemporaryFile file = making.create(target, temporary);
+      file.file().write("new");
+      const std::string failure = file.closeAndReplace(target);
+      EXPECT_EQ(failure, c.failure);
+      EXPECT_EQ(readFileBytes(target), failure.empty() ? "new" : "earlier");
+      if (failure.empty()) {
+        EXPECT_FALSE(fs::exists(fs::symlink_status(temporary)));
+      } else {
+        EXPECT_EQ(fs::symlink_status(temporary).type(), planted);
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -1,5 +1,3 @@
-#include "files/text_file.h"
-
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "files/text_file.h"
 #include "support/file_size_limit.h"
 #include "support/temp_directory.h"
 
@@ -28,31 +27,32 @@ TEST(TextFileTest, WritesEveryLineFeedAsCarriageReturnAndLineFeed) {
   EXPECT_EQ(readFileBytes(path), "\r\nab\r\n\r\n   42|   2.50\r\n");
 }
 
-TEST(TextFileTest, EachLineReachesTheFileWhenItsLineEndIsWritten) {
+TEST(TextFileTest, ReadsBackWhatWasWrittenThroughItsOwnHandleBeforeItHasAName) {
   TempDirectory directory;
   fs::path path = directory.path() / "lines";
-  TextFile file = TextFile::temporary(path);
+  TextFile file = TextFile::replace(path);
   ASSERT_TRUE(file.isOpen());
   file.write("ab\ncd");
-  EXPECT_EQ(readFileBytes(path), "ab\r\n");
   file.print("%d\n", 5);
-  EXPECT_EQ(readFileBytes(path), "ab\r\ncd5\r\n");
   file.write("tail");
   EXPECT_EQ(file.readBack(), "ab\r\ncd5\r\ntail");
+  EXPECT_FALSE(fs::exists(fs::symlink_status(path)));
 }
 
-TEST(TextFileTest, TemporaryFileReplacesALeftoverAndIsGoneAfterwards) {
+TEST(TextFileTest, GivenTemporaryNameReplacesALeftoverAndIsGoneAfterwards) {
   TempDirectory directory;
-  fs::path path = directory.path() / "temporary";
-  std::ofstream(path) << "left over";
-  fs::permissions(path, fs::perms::owner_read);
+  fs::path path = directory.path() / "target";
+  fs::path temporary = directory.path() / "temporary";
+  std::ofstream(temporary) << "left over";
+  fs::permissions(temporary, fs::perms::owner_read);
   {
-    TextFile file = TextFile::temporary(path);
+    TextFile file = TextFile::replace(path, temporary);
     file.write("new\n");
     EXPECT_EQ(file.readBack(), "new\r\n");
     EXPECT_TRUE(file.close());
   }
-  EXPECT_FALSE(fs::exists(fs::symlink_status(path)));
+  EXPECT_EQ(readFileBytes(path), "new\r\n");
+  EXPECT_FALSE(fs::exists(fs::symlink_status(temporary)));
 }
 
 TEST(TextFileTest, ReplacesAReadOnlyFileFromAnEarlierRun) {

@@ -72,6 +72,7 @@ TEST_F(FileFaultsTest, UnwritableDirectoryStillGivesTheWholeRunAndSaysTheReportW
   fs::permissions(directory_.path(), runningAsRoot() ? fs::perms(0755) : fs::perms(0555));
   ProgramRun run = runProgram(directory_.path(), TypicalRun, boundByPermissions());
   expectSameRunWithMessage(run, reference_, "pq35 was NOT written: permission denied");
+  EXPECT_EQ(run.errors, "pq35: pq-35.doc was not written: permission denied\n");
   EXPECT_FALSE(fs::exists(fs::symlink_status(directory_.path() / "pq35")));
   EXPECT_FALSE(fs::exists(fs::symlink_status(directory_.path() / "pq-35.doc")));
 }
@@ -171,6 +172,7 @@ TEST_F(FileFaultsTest, FileSizeLimitKeepsEachEarlierFileThatCannotBeReplacedWhol
       {"room for neither", 256, false},
       {"room for the report only", 4096, true},
   };
+  const std::string manualNotWritten = "pq35: pq-35.doc was not written: file too large\n";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TempDirectory directory;
@@ -181,6 +183,7 @@ TEST_F(FileFaultsTest, FileSizeLimitKeepsEachEarlierFileThatCannotBeReplacedWhol
     expectSameRunWithMessage(run, reference_,
                              c.reportWritten ? closingMessage(streamScreens(reference_.run.output))
                                              : "pq35 was NOT written: file too large");
+    EXPECT_EQ(run.errors, manualNotWritten);
     expectWholeOrEarlierFiles(directory.path(), reference_, c.reportWritten, false);
   }
 }
@@ -190,10 +193,12 @@ TEST_F(FileFaultsTest, FullDiskKeepsEachEarlierFileThatCannotBeReplacedWhole) {
     const char* name;
     std::size_t pagesLeft;  // of 4096 bytes: the report needs one, the manual six
     bool reportWritten;
+    bool manualWritten;
   };
   const Case cases[] = {
-      {"room for neither", 0, false},
-      {"room for the report only", 2, true},
+      {"room for neither", 0, false, false},
+      {"room for the report only", 2, true, false},
+      {"room for the report and the manual once", 7, true, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -207,7 +212,10 @@ TEST_F(FileFaultsTest, FullDiskKeepsEachEarlierFileThatCannotBeReplacedWhole) {
     expectSameRunWithMessage(run, reference_,
                              c.reportWritten ? closingMessage(streamScreens(reference_.run.output))
                                              : "pq35 was NOT written: the disk is full");
-    expectWholeOrEarlierFiles(disk.path(), reference_, c.reportWritten, false, {"filler"});
+    EXPECT_EQ(run.errors,
+              c.manualWritten ? "" : "pq35: pq-35.doc was not written: the disk is full\n");
+    expectWholeOrEarlierFiles(disk.path(), reference_, c.reportWritten, c.manualWritten,
+                              {"filler"});
   }
 }
 

@@ -1,5 +1,6 @@
 // Holding a running program still while it plans: it is stopped (SIGSTOP) the moment its report's
-// temporary file appears, which it makes as the plan begins, so that whatever a test does then
+// temporary file appears (or, where the file is made without a name, is first written to), which
+// it makes as the plan begins, so that whatever a test does then
 // (a signal, keys typed, a look at the file) surely comes while the plan is worked out, however
 // quick the plan is. The program keeps its own signal dispositions; SIGCONT lets it go on.
 #pragma once
@@ -28,7 +29,8 @@ void resumeProcess(pid_t process);
 /// process is stopped).
 bool signalPending(pid_t process, int signal);
 
-/// Watches a directory for the report's temporary file ("pq35.tmp-" and six characters), from
+/// Watches a directory for the report's temporary file ("pq35.tmp-" and six characters, or the
+/// unnamed file that the directory's events call "#" and its inode number), from
 /// the moment it is made, so that the file's making is never missed: make it before the program
 /// could make the file (before it is started, or before the job's last key is typed).
 class PlanHold {

@@ -1,5 +1,3 @@
-#include "support/plan_hold.h"
-
 #include <poll.h>
 #include <signal.h>
 #include <sys/inotify.h>
@@ -7,15 +5,43 @@
 
 #include <algorithm>
 #include <fstream>
+#include <optional>
+#include <set>
 #include <stdexcept>
 #include <thread>
 
+#include "support/plan_hold.h"
 #include "support/temp_directory.h"
 
 namespace pq35::testing {
 namespace {
 
 const std::string TemporaryPrefix = "pq35.tmp-";
+
+// Linux names a file made without a name (O_TMPFILE) "#" and its inode number in the events of
+// its directory; /proc shows its descriptor's link as that name and " (deleted)".
+bool isUnnamedFile(const std::string& name) {
+  return name.size() > 1 && name[0] == '#' &&
+         std::all_of(name.begin() + 1, name.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The contents of the unnamed file `name` that `process` holds open; nothing when it holds none
+// by that name (it has been named and put in place since, say).
+std::optional<std::string> unnamedFileContents(pid_t process,
+                                               const std::filesystem::path& directory,
+                                               const std::string& name) {
+  const std::string wanted =
+      (std::filesystem::weakly_canonical(directory) / name).string() + " (deleted)";
+  const std::filesystem::path descriptors = "/proc/" + std::to_string(process) + "/fd";
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(descriptors, error)) {
+    std::error_code unreadable;
+    if (std::filesystem::read_symlink(entry.path(), unreadable).string() == wanted) {
+      return readFileBytes(entry.path());
+    }
+  }
+  return std::nullopt;
+}
 
 bool ended(pid_t process) {
   const char state = processState(process);
@@ -125,6 +151,15 @@ bool PlanHold::holdWithFileThere() {
     return false;
   }
   held_ = true;
+  if (isUnnamedFile(temporaryName_)) {
+    std::optional<std::string> text = unnamedFileContents(process_, directory_, temporaryName_);
+    if (!text) {
+      resume();
+      return false;
+    }
+    heldText_ = *text;
+    return true;
+  }
   const std::filesystem::path file = directory_ / temporaryName_;
   if (!std::filesystem::exists(file)) {
     resume();
@@ -137,11 +172,27 @@ bool PlanHold::holdWithFileThere() {
 bool PlanHold::stopAtPlanStart(pid_t process, std::chrono::milliseconds timeout) {
   process_ = process;
   const auto deadline = std::chrono::steady_clock::now() + timeout;
+  // The manual is written first, also into an unnamed file where the file system makes them:
+  // the report's is the one that starts with its PROBLEM banner.
+  std::set<std::string> notTheReport;
   for (Event event; nextEvent(event, deadline);) {
     if ((event.mask & (IN_CREATE | IN_MOVED_TO)) != 0 &&
         event.name.rfind(TemporaryPrefix, 0) == 0) {
       temporaryName_ = event.name;
       return holdWithFileThere();
+    }
+    if ((event.mask & IN_MODIFY) != 0 && isUnnamedFile(event.name) &&
+        notTheReport.count(event.name) == 0) {
+      temporaryName_ = event.name;
+      if (holdWithFileThere() && heldText_.rfind("\r\n-", 0) == 0) {
+        return true;
+      }
+      // The manual's, or one already named and put in place: the report's comes later.
+      notTheReport.insert(event.name);
+      resume();
+      if (ended(process_)) {
+        return false;
+      }
     }
   }
   return false;
@@ -154,6 +205,9 @@ bool PlanHold::stopAtNextWrite(std::chrono::milliseconds timeout) {
   resume();
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   for (Event event; nextEvent(event, deadline);) {
+    if ((event.mask & IN_MOVED_TO) != 0 && event.name == "pq35") {
+      return false;  // put in place
+    }
     if (event.name != temporaryName_) {
       continue;
     }

@@ -1,16 +1,17 @@
 // The manual file: written whole into pq-35.doc through the temporary file, whatever was left
 // under either name, and never stopping the run.
-#include "texts/manual_file.h"
-
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 
 #include "support/file_size_limit.h"
 #include "support/temp_directory.h"
+#include "texts/manual_file.h"
 #include "texts/plain_texts.h"
 
 namespace pq35::testing {
@@ -82,16 +83,38 @@ TEST(ManualFileTest, ReplacesReadOnlyLeftoversUnderEitherName) {
   }
 }
 
-TEST(ManualFileTest, LinkPlantedUnderTheTemporaryNameRedirectsNothing) {
-  ManualRun run;
+TEST(ManualFileTest, WhatIsNoLeftoverUnderTheTemporaryNameIsLeftAloneAndTheFailureSaid) {
   TempDirectory elsewhere;
-  const fs::path target = elsewhere.path() / "precious";
-  writeFile(target, "keep me\n");
-  fs::create_symlink(target, run.temporary());
-  writeManualFile(run.directory.path(), run.descrambleCounter);
-  EXPECT_EQ(readFileBytes(target), "keep me\n");
-  EXPECT_EQ(readFileBytes(run.manual()), expectedManual());
-  EXPECT_FALSE(fs::exists(fs::symlink_status(run.temporary())));
+  const fs::path precious = elsewhere.path() / "precious";
+  writeFile(precious, "keep me\n");
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path&)> plant;
+  };
+  const Case cases[] = {
+      {"a link", [&](const fs::path& p) { fs::create_symlink(precious, p); }},
+      {"a FIFO", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }},
+      {"another user's file",
+       [](const fs::path& p) {
+         writeFile(p, "theirs");
+         ASSERT_EQ(::chown(p.c_str(), 65534, 65534), 0);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (std::string(c.name) == "another user's file" && ::geteuid() != 0) {
+      continue;  // only root can make one
+    }
+    ManualRun run;
+    writeFile(run.manual(), "manual of an earlier run\r\n");
+    c.plant(run.temporary());
+    const fs::file_type planted = fs::symlink_status(run.temporary()).type();
+    EXPECT_EQ(writeManualFile(run.directory.path(), run.descrambleCounter),
+              "its temporary name is taken");
+    EXPECT_EQ(fs::symlink_status(run.temporary()).type(), planted);
+    EXPECT_EQ(readFileBytes(run.manual()), "manual of an earlier run\r\n");
+  }
+  EXPECT_EQ(readFileBytes(precious), "keep me\n");
 }
 
 TEST(ManualFileTest, LinkPlantedUnderTheManualNameRedirectsNothing) {
