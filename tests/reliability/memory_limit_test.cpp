@@ -17,6 +17,9 @@ const std::string OutOfMemoryLine = "pq35: memory ran out; the run could not go 
 // relocate them: where its own allocation fails it says only "out of memory".
 const std::string LoaderFailure = "error while loading shared libraries";
 const std::string LoaderOutOfMemory = "out of memory\n";
+// With the C++ runtime linked in, a limit just too small for the thread's TLS block stops the
+// loader before the program starts, with this message.
+const std::string LoaderNoThreadStorage = "cannot allocate TLS data structures for initial thread";
 
 TEST(MemoryLimitTest, EveryLimitEndsTheRunWholeOrWithTheOutOfMemoryStatus) {
 #if defined(__SANITIZE_ADDRESS__)
@@ -42,7 +45,8 @@ TEST(MemoryLimitTest, EveryLimitEndsTheRunWholeOrWithTheOutOfMemoryStatus) {
     } else {
       ASSERT_EQ(run.exitStatus, 127) << run.errors;
       EXPECT_TRUE(run.errors.find(LoaderFailure) != std::string::npos ||
-                  run.errors == LoaderOutOfMemory)
+                  run.errors == LoaderOutOfMemory ||
+                  run.errors.find(LoaderNoThreadStorage) != std::string::npos)
           << run.errors;
     }
     for (const std::string& name : namesIn(directory.path())) {
