@@ -96,6 +96,15 @@ void printPieceQuestion(Console& console, int slot, int echoEnd) {
   console.consolePrint("Enter L%d  and  N%d =  ", slot, slot);
 }
 
+// An answer whose echo ran on below its question's row (Enter between L and N, or a long line)
+// is shown again on that row alone, as the values taken, so that the row does not show half of
+// it and the next question's row nothing of it.
+void showTakenAnswer(Console& console, const CutJob& job, int slot, int echoEnd) {
+  printPieceQuestion(console, slot, echoEnd);
+  const PieceEntry& taken = job.entry(slot);
+  console.consolePrint("%s %ld", taken.length.text().c_str(), static_cast<long>(taken.count));
+}
+
 bool pieceLineFits(const Decimal& length, long count, const Decimal& standardLength) {
   return convertsToWholeHundredths(length) && length <= standardLength && count > 0 &&
          count <= MaxPieceCount;
@@ -136,6 +145,10 @@ bool askPieceTypes(Console& console, CutJob& job) {
       line = readPieceLine(console, job, slot);
       // Numbers typed ahead are read without a new echo; the last one stands elsewhere.
       echoEnd = console.linesTyped() != linesBefore ? console.lastLineEndRow() : 0;
+    }
+    if (line == PieceLine::Taken && echoEnd > FirstPieceRow + slot - 1) {
+      showTakenAnswer(console, job, slot, echoEnd);
+      echoEnd = 0;
     }
     if (line == PieceLine::InputEnded) {
       return slot > 1;

@@ -137,6 +137,35 @@ TEST(DialogAnswersTest, AControlByteBetweenDigitsIsTextAndTheAnswerIsAskedAgain)
   }
 }
 
+// A piece line answered across rows (Enter between L and N, empty lines, a line longer than its
+// row) is shown on its question's row alone, as the values taken, and the next question's row
+// holds only that question.
+TEST(DialogAnswersTest, AnAnswerAcrossRowsIsShownOnItsQuestionsRow) {
+  struct Case {
+    const char* name;
+    std::string answer;  // the first piece line's keys
+  };
+  const Case cases[] = {
+      {"Enter between L and N", "1250\n2\n"},
+      {"empty lines before and between", "\n\n1250\n\n2\n"},
+      {"a line longer than its row", std::string(60, '0') + "1250 2\n"},
+  };
+  const std::string dialog = std::string("\n   Standard length ? =  2000") + std::string(13, ' ') +
+                             "L? and N? should be positive\n" + std::string(41, ' ') +
+                             "Enter \"0 0\" to finish\n\n" +
+                             "   Enter L1  and  N1 =  1250 2\n   Enter L2  and  N2 =  0 0\n";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDirectory directory;
+    const ProgramRun run =
+        runProgramWithInput(directory.path(), "x2000\n" + c.answer + "0 0\n\n\n", {});
+    EXPECT_EQ(run.exitStatus, 13);
+    EXPECT_TRUE(run.output.starts_with(titleScreen() + wholeScreen(dialog) +
+                                       "Standard length =  2000\n No.        2\n"))
+        << run.output;
+  }
+}
+
 // The same answers typed key by key on a real terminal, where the line input echoes them: the
 // rows show only what was taken, and the run ends as usual.
 TEST(DialogAnswersTest, OnATerminalTheRefusedAnswersLeaveNoTrace) {
