@@ -21,8 +21,14 @@ std::string descrambleInPlace(unsigned char* line, const ScrambleTerms& terms,
 }  // namespace
 
 void descrambleToFile(TextFile& file, unsigned char* line, std::int32_t& counter) {
-  file.write(descrambleInPlace(line, FileTerms, counter));
-  file.write("\n");
+  std::string text;
+  descrambleToText(text, line, counter);
+  file.write(text);
+}
+
+void descrambleToText(std::string& text, unsigned char* line, std::int32_t& counter) {
+  text += descrambleInPlace(line, FileTerms, counter);
+  text += '\n';
   ++counter;
 }
 

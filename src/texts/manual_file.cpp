@@ -11,14 +11,17 @@
 namespace pq35 {
 namespace {
 
-// Writes every manual line into `file`.
+// Writes every manual line into `file`, all in one write: a write per line would cost the run
+// more than the rest of the manual step.
 void writeManualLines(TextFile& file, std::int32_t& counter) {
   StoredBlock manual = storedManualText();
   unsigned char* line = manual.data();
+  std::string text;
   for (int i = 0; i < ManualLineCount; ++i) {
-    descrambleToFile(file, line, counter);
+    descrambleToText(text, line, counter);
     line = nextStoredLine(line);
   }
+  file.write(text);
 }
 
 }  // namespace

@@ -123,6 +123,14 @@ TEST(DescramblerTest, CounterStepsOncePerByteAndOnceMoreForTheFileLineEnd) {
     EXPECT_EQ(fileCounter, 500 + c.fileStep);
     EXPECT_EQ(readFileBytes(directory.path() / "out"), c.fileBytes);
 
+    // Gathered as text for one write instead: the same steps, the line feed still bare.
+    StoredBlock forText = scrambleLines({c.line}, FileTerms, true, 500);
+    std::string text = "before ";
+    std::int32_t textCounter = 500;
+    descrambleToText(text, forText.data(), textCounter);
+    EXPECT_EQ(textCounter, 500 + c.fileStep);
+    EXPECT_EQ(text, "before " + c.line + "\n");
+
     TestConsole console;
     std::int32_t consoleCounter = 500;
     descrambleToConsole(console, forConsole.data(), consoleCounter);
