@@ -4,7 +4,10 @@
 
 namespace pq35 {
 
-Decimal largestLength() { return Decimal::fromHundredths(LargestHundredths); }
+Decimal largestLength() {
+  static const Decimal largest = Decimal::fromHundredths(LargestHundredths);
+  return largest;
+}
 
 Hundredths toHundredths(const Decimal& length) {
   // NaN fails this test as well.

@@ -242,35 +242,30 @@ const char* const ClosingColours = R"(
            CCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCC
 )";
 
-const char* const WindowsClosingScreen = R"(
+namespace {
 
+// `text` with `from` replaced by `to` wherever it stands.
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+  for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at)) {
+    text.replace(at, from.size(), to);
+    at += to.size();
+  }
+  return text;
+}
 
-           ┌─────────────────────────────────────────────────────────┐
-           │                                                         │
-           │                                                         │
-           │     Thank you, for using this program.                  │
-           │                                                         │
-           │     The solution was written to the file PQ35.          │
-           │                                                         │
-           │     Use command "type pq35 > prn" to print the file.    │
-           │                                                         │
-           └─────────────────────────────────────────────────────────┘
-)";
+}  // namespace
 
-const char* const WindowsClosingColours = R"(
+// The Windows build names the file in capitals and prints it with the command interpreter.
+std::string windowsClosingScreen() {
+  return replaced(replaced(ClosingScreen, "file pq35.", "file PQ35."),
+                  "\"lp pq35\" to print the file.        ",
+                  "\"type pq35 > prn\" to print the file.");
+}
 
-
-           CCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCC
-           C                                                         C
-           C                                                         C
-           C     yyyyy yyyy yyy yyyyy yyyy yyyyyyyy                  C
-           C                                                         C
-           C     ccc cccccccc ccc ccccccc cc ccc cccc ccccc          C
-           C                                                         C
-           C     ggg ggggggg ggggg gggg g gggg gg ggggg ggg ggggg    C
-           C                                                         C
-           CCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCC
-)";
+std::string windowsClosingColours() {
+  return replaced(ClosingColours, "ggg ggggggg ggg ggggg gg ggggg ggg ggggg        ",
+                  "ggg ggggggg ggggg gggg g gggg gg ggggg ggg ggggg");
+}
 
 std::string titleScreen() {
   std::vector<std::string> rows(ScreenRows, "  " + Vertical + std::string(74, ' ') + Vertical);

@@ -35,8 +35,8 @@ std::string titleColours();
 /// build shows it, and as the Windows build does.
 extern const char* const ClosingScreen;
 extern const char* const ClosingColours;
-extern const char* const WindowsClosingScreen;
-extern const char* const WindowsClosingColours;
+std::string windowsClosingScreen();
+std::string windowsClosingColours();
 
 /// `rows` (lines each ended by '\n') filled up with empty rows to a whole screen.
 std::string wholeScreen(const std::string& rows);

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "support/test_console.h"
-#include "texts/closing_texts.h"
+#include "texts/closing_words.h"
 
 namespace pq35::testing {
 namespace {
@@ -44,8 +44,8 @@ void expectMessage(const TestConsole& console, int row, std::uint8_t colour,
   }
 }
 
-// The report file's name as this build's closing screen gives it.
-std::string reportName() { return closingTexts().reportFileName; }
+// The report file's name as the closing screen gives it on this system.
+std::string reportName() { return ExpectedClosingWords.reportFileName; }
 
 TEST(ClosingScreenTest, FirstKeyClearsTheReportThenTheFrameAndMessagesAppear) {
   ClosingRun run({true, {}});
@@ -71,7 +71,7 @@ TEST(ClosingScreenTest, FirstKeyClearsTheReportThenTheFrameAndMessagesAppear) {
   expectMessage(console, 7, Yellow, "Thank you, for using this program.");
   expectMessage(console, 9, LightCyan,
                 "The solution was written to the file " + reportName() + ".");
-  expectMessage(console, 11, LightGreen, closingTexts().printAdvice);
+  expectMessage(console, 11, LightGreen, ExpectedClosingWords.printAdvice);
 }
 
 TEST(ClosingScreenTest, LeavesLightGreenAndTheCursorAtColumn1Row16) {
@@ -103,7 +103,7 @@ TEST(ClosingScreenTest, ReportThatWasNotWrittenIsSaidInTheSamePlaceAndWhy) {
     expectMessage(run.console, 9, LightCyan, c.message);
     EXPECT_EQ(run.console.text(9, 70, 70), std::string(1, static_cast<char>(BoxVertical)));
     expectMessage(run.console, 7, Yellow, "Thank you, for using this program.");
-    expectMessage(run.console, 11, LightGreen, closingTexts().printAdvice);
+    expectMessage(run.console, 11, LightGreen, ExpectedClosingWords.printAdvice);
   }
 }
 

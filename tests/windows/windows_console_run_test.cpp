@@ -109,7 +109,7 @@ TEST_F(WindowsConsoleRunTest, TypicalRunShowsEveryScreenInColourWritesBothFilesA
     EXPECT_EQ(readFileBytes(directory_.path() / "pq35"), report);
 
     session->sendKeys({"Enter"});
-    expectScreen(*session, WindowsClosingScreen, WindowsClosingColours);
+    expectScreen(*session, windowsClosingScreen(), windowsClosingColours());
 
     session->sendKeys(c.keys);
     EXPECT_TRUE(session->waitForText("status=" + std::to_string(c.status) + "\n", StepSeconds))

@@ -64,7 +64,7 @@ std::string asOnWindows(std::string linuxOutput) {
   const std::string linuxClosing = wholeScreen(ClosingScreen);
   const std::size_t at = linuxOutput.rfind(linuxClosing);
   if (at != std::string::npos) {
-    linuxOutput.replace(at, linuxClosing.size(), wholeScreen(WindowsClosingScreen));
+    linuxOutput.replace(at, linuxClosing.size(), wholeScreen(windowsClosingScreen()));
   }
   return linuxOutput;
 }
