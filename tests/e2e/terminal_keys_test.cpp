@@ -3,6 +3,7 @@
 // description lists, and the keypad types what is printed on it.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
@@ -85,8 +86,46 @@ TEST_P(TerminalKeysTest, KeypadTypesItsDigitsPointAndEnter) {
   expectEndedAndRestored(*session, '7');
 }
 
+// Ctrl-L is no answer at any wait: it clears the window and draws the screen again, whatever
+// another program wrote there.
+TEST_P(TerminalKeysTest, CtrlLDrawsTheScreenAgainAtEveryWaitAndIsNoKey) {
+  std::unique_ptr<TmuxSession> session = startAtTitle();
+  const std::string title = session->capturePane();
+  struct Wait {
+    const char* name;
+    std::string typedBefore;  // what leads to the wait
+    std::string shows;        // what the wait's screen shows
+  };
+  const Wait waits[] = {
+      {"title screen", "", "\u2510"},
+      {"job dialog", "x", "Standard length ? ="},
+      {"report", "10\r0 0\r", "Total waste"},
+      {"closing screen", "\r", "Thank you, for using this program."},
+  };
+  for (const Wait& wait : waits) {
+    SCOPED_TRACE(wait.name);
+    session->typeText(wait.typedBefore);
+    ASSERT_TRUE(session->waitForText(wait.shows)) << session->capturePane();
+    std::this_thread::sleep_for(milliseconds(200));
+    const std::string before = session->capturePane();
+    {
+      std::ofstream terminal(session->paneValue("#{pane_tty}"));
+      terminal << "\r\nBroadcast message from root\r\n" << std::flush;
+    }
+    ASSERT_TRUE(session->waitForText("Broadcast message")) << session->capturePane();
+    session->sendKeys({"C-l"});
+    ASSERT_TRUE(waitUntil([&] { return session->capturePane() == before; }))
+        << "before:\n"
+        << before << "after:\n"
+        << session->capturePane();
+  }
+  EXPECT_EQ(session->capturePane().find("status="), std::string::npos);
+  session->typeText("a");
+  expectEndedAndRestored(*session, 'a');
+}
+
 INSTANTIATE_TEST_SUITE_P(TerminalTypes, TerminalKeysTest,
-                         ::testing::Values("xterm-256color", "tmux-256color"),
+                         ::testing::Values("xterm-256color", "tmux-256color", "xterm", "ansi"),
                          [](const ::testing::TestParamInfo<const char*>& info) {
                            std::string name = info.param;
                            std::erase(name, '-');

@@ -192,6 +192,38 @@ TEST(TerminalLineInputTest, TheDialogShowsAndTakesWhatWasTyped) {
   }
 }
 
+// The kill and word-erase characters are the terminal's own, as stty sets them: set to Ctrl-X
+// and Ctrl-B, they edit the line, and Ctrl-U is then a character like any other control key.
+TEST(TerminalLineInputTest, TheKillAndWordEraseCharactersAreTheTerminals) {
+  if (!TmuxSession::available()) {
+    GTEST_SKIP() << "tmux is not installed";
+  }
+  TempDirectory directory;
+  TmuxSession session("stty kill ^X werase ^B; " + RunThenReport, directory.path(), 80, 25);
+  ASSERT_TRUE(session.waitForText(plainTextLines("title.txt").back())) << session.capturePane();
+  session.typeText("x");
+  ASSERT_TRUE(session.waitForText("Standard length ? =")) << session.capturePane();
+  session.typeText("99 99");
+  session.sendKeys({"C-x"});
+  session.typeText("2000 12");
+  session.sendKeys({"C-b"});
+  session.typeText("1250");
+  session.sendKeys({"C-u"});
+  session.typeText("3");
+  ASSERT_TRUE(waitUntil([&] { return session.row(1) == Prompt + "2000 1250?3"; }))
+      << session.capturePane();
+  session.typeText("\r");
+  // The standard length 2000 is taken; "1250?3" is text, which the first piece line drops.
+  ASSERT_TRUE(session.waitForText("Enter L1  and  N1 =")) << session.capturePane();
+  session.typeText("1250 2\r0 0\r");
+  ASSERT_TRUE(session.waitForText("Total waste")) << session.capturePane();
+  EXPECT_TRUE(session.capturePane().starts_with(
+      "Standard length =  2000\n No.        2\n Len.    1250  Waste\n"))
+      << session.capturePane();
+  session.typeText("\ra");
+  expectEndedAndRestored(session, 'a');
+}
+
 // 23 empty Enters take the echo to the bottom row; 76 characters more fill it and 8 more scroll
 // the screen. Backspace then takes them back from the rows they stand on now.
 TEST(TerminalLineInputTest, BackspaceAfterTheEchoScrolledErasesWhatItTakes) {
