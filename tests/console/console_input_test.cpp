@@ -102,10 +102,7 @@ TEST(ConsoleLineInputTest, AControlCharacterStandsAsAQuestionMarkAndNoNumberIsJo
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TestConsole console;
-    for (const KeyPress& key : c.keys) {
-      console.pressKey(key);
-    }
-    console.pressKey(KeyEnter);
+    console.pressKeysThenEnter(c.keys);
     float value = 0;
     ReadResult read = console.readFormatted("%f", &value);
     EXPECT_EQ(read.stored, c.line == "34" || c.line == "3\t4" ? 1 : 0);
@@ -213,10 +210,7 @@ TEST(ConsoleLineInputTest, ALineHoldsAtMost127CharactersAndWhatIsTypedBeyondIsDr
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TestConsole console;
-    for (const KeyPress& key : c.keys) {
-      console.pressKey(key);
-    }
-    console.pressKey(KeyEnter);
+    console.pressKeysThenEnter(c.keys);
     float value = 0;
     EXPECT_EQ(console.readFormatted("%f", &value).stored, 0);
     EXPECT_EQ(console.typedAhead(), c.line + "\n");

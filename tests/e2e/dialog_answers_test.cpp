@@ -11,7 +11,6 @@
 #include "support/temp_directory.h"
 #include "support/terminal_run.h"
 #include "support/tmux_session.h"
-#include "texts/plain_texts.h"
 
 namespace pq35::testing {
 namespace {
@@ -173,10 +172,7 @@ TEST(DialogAnswersTest, OnATerminalTheRefusedAnswersLeaveNoTrace) {
     GTEST_SKIP() << "tmux is not installed";
   }
   TempDirectory directory;
-  std::unique_ptr<TmuxSession> session = startProgramInTmux(directory.path());
-  ASSERT_TRUE(session->waitForText(plainTextLines("title.txt").back())) << session->capturePane();
-  session->typeText("x");
-  ASSERT_TRUE(session->waitForText("Standard length ? =")) << session->capturePane();
+  std::unique_ptr<TmuxSession> session = startProgramAtDialog(directory.path());
   session->typeText("-5\r-55\r7\r");
   ASSERT_TRUE(session->waitForText("Enter L1  and  N1 =")) << session->capturePane();
   session->typeText("2,5 5\r");

@@ -170,10 +170,7 @@ TEST(TerminalLineInputTest, TheDialogShowsAndTakesWhatWasTyped) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TempDirectory directory;
-    std::unique_ptr<TmuxSession> session = startProgramInTmux(directory.path());
-    ASSERT_TRUE(session->waitForText(plainTextLines("title.txt").back())) << session->capturePane();
-    session->typeText("x");
-    ASSERT_TRUE(session->waitForText("Standard length ? =")) << session->capturePane();
+    std::unique_ptr<TmuxSession> session = startProgramAtDialog(directory.path());
     for (const Action& action : c.actions) {
       perform(*session, action);
     }
@@ -231,10 +228,7 @@ TEST(TerminalLineInputTest, BackspaceAfterTheEchoScrolledErasesWhatItTakes) {
     GTEST_SKIP() << "tmux is not installed";
   }
   TempDirectory directory;
-  std::unique_ptr<TmuxSession> session = startProgramInTmux(directory.path());
-  ASSERT_TRUE(session->waitForText(plainTextLines("title.txt").back())) << session->capturePane();
-  session->typeText("x");
-  ASSERT_TRUE(session->waitForText("Standard length ? =")) << session->capturePane();
+  std::unique_ptr<TmuxSession> session = startProgramAtDialog(directory.path());
   session->typeText(std::string(23, '\r'));
   session->typeText(std::string(76, '0') + "23456789");
   ASSERT_TRUE(waitUntil([&] { return session->row(24) == "6789"; })) << session->capturePane();

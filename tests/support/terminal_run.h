@@ -19,6 +19,11 @@ extern const std::string RunThenReport;
 std::unique_ptr<TmuxSession> startProgramInTmux(const std::filesystem::path& directory,
                                                 int columns = 80, int rows = 25);
 
+/// Starts the program in an 80 x 25 window in `directory`, presses a key at the whole title
+/// screen and waits for the job dialog's first question. A screen that does not come fails the
+/// test.
+std::unique_ptr<TmuxSession> startProgramAtDialog(const std::filesystem::path& directory);
+
 /// Whether `stty -a` in the pane lists `setting` on (as a word of its own, without '-').
 bool sttyShows(const std::string& pane, const std::string& setting);
 

@@ -4,6 +4,8 @@
 
 #include <sstream>
 
+#include "texts/plain_texts.h"
+
 namespace pq35::testing {
 
 const std::string RunThenReport =
@@ -14,6 +16,14 @@ std::unique_ptr<TmuxSession> startProgramInTmux(const std::filesystem::path& dir
   auto session = std::make_unique<TmuxSession>(RunThenReport, directory, columns, rows);
   bool tookTerminal = waitUntil([&] { return session->paneValue("#{alternate_on}") == "1"; });
   EXPECT_TRUE(tookTerminal) << session->capturePane();
+  return session;
+}
+
+std::unique_ptr<TmuxSession> startProgramAtDialog(const std::filesystem::path& directory) {
+  std::unique_ptr<TmuxSession> session = startProgramInTmux(directory);
+  EXPECT_TRUE(session->waitForText(plainTextLines("title.txt").back())) << session->capturePane();
+  session->typeText("x");
+  EXPECT_TRUE(session->waitForText("Standard length ? =")) << session->capturePane();
   return session;
 }
 

@@ -16,6 +16,11 @@ class TestConsole : public Console {
   /// Queues one key.
   void pressKey(KeyPress key) { keys_.push_back(key); }
   void pressKey(std::uint8_t code) { keys_.push_back(KeyPress{code, 0}); }
+  /// Queues keys in order, then Enter.
+  void pressKeysThenEnter(const std::vector<KeyPress>& keys) {
+    keys_.insert(keys_.end(), keys.begin(), keys.end());
+    keys_.push_back(KeyPress{KeyEnter, 0});
+  }
   /// Queues the characters of `text` as keys, each byte one key ('\n' is Enter).
   void type(std::string_view text);
   /// Queues a line of text and Enter.
