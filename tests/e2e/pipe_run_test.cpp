@@ -91,6 +91,8 @@ TEST(PipeRunTest, FunctionAndCursorKeysAreTakenWholeByEachWait) {
       {"cursor up at the title and on the closing screen", "\0H10\n0 0\n\0Hk"s, 'k'},
       {"F1 as the last key", "x10\n0 0\nk\0;"s, 0},
       {"Down as the last key", "x10\n0 0\nk\0P"s, 0},
+      // What a terminal gives as Alt-x is two keys in a pipe: Escape takes the report away.
+      {"Escape then a letter", "x10\n0 0\n\x1bk"s, 'k'},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
