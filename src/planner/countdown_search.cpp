@@ -37,9 +37,14 @@ BudgetedOutcome searchByCountdown(const SearchProblem& problem, std::int64_t nod
 }
 
 BudgetedOutcome searchByClosedCountdown(const SearchProblem& problem, std::int64_t nodeBudget,
-                                        SearchWorkspace& workspace, ClosingFold fold) {
+                                        SearchWorkspace& workspace, ClosingFold fold,
+                                        ClosedTry when) {
   ClosingTable closing(problem, workspace, fold);
-  if (!closing.plan()) {
+  bool planned = closing.plan();
+  if (when == ClosedTry::WhereItClosesTwoKinds && (!planned || problem.kinds - closing.first() < 2)) {
+    return GivenUp{};
+  }
+  if (!planned) {
     return searchByCountdown(problem, nodeBudget);
   }
   closing.fill();

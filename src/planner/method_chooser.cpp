@@ -39,6 +39,9 @@ constexpr std::int64_t QuickCountdownMostNodes = 1 << 17;
 // Cheap residue tables of a shorter modulus may take another quarter: they close only the
 // branches within its pieces' reach, but often all that matter.
 constexpr std::int64_t CheapTablesMostNodes = 1 << 18;
+// So may the countdown closed by a table of the last kinds' patterns (a millisecond or two to
+// build).
+constexpr std::int64_t ClosedCountdownMostNodes = 1 << 18;
 // The table of a meet in the middle holds at most this many patterns (8 MiB), and its walk
 // visits at most this many nodes (about 40 ms, the most that is ever weighed).
 constexpr std::int64_t MaxMeetPatterns = PlannerMemoryCap / 16 * 2 / 3;
@@ -135,6 +138,20 @@ BudgetedOutcome cheapResidueTables(const SearchProblem& problem, std::int64_t su
                                 workspace, TableKeeping::BySize, ModulusChoice::CheapTables);
 }
 
+// Step 4, too: the countdown closed by a table of the last kinds' patterns, folded by a kind
+// that never binds where one does, with what is left of that quarter: where it closes two
+// kinds or more, it finishes lines of long pieces in a few MiB that the others find costly.
+BudgetedOutcome closedCountdown(const SearchProblem& problem, std::int64_t sure,
+                                SearchWorkspace& workspace) {
+  std::int64_t nodes = std::min(sure / 4 / ClosedNodeCost, ClosedCountdownMostNodes);
+  if (nodes < QuickCountdownLeastNodes) {
+    return GivenUp{};
+  }
+  workspace.keepOnly(Holder::ClosingTable);
+  return searchByClosedCountdown(problem, nodes, workspace, ClosingFold::WhereItPays,
+                                 ClosedTry::WhereItClosesTwoKinds);
+}
+
 // Step 5: the sure method, which always runs to its end.
 std::optional<SlotCounts> runSureMethod(const SearchProblem& problem, const SureChoice& choice,
                                         SearchWorkspace& workspace) {
@@ -178,6 +195,10 @@ std::optional<SlotCounts> searchByCost(const SearchProblem& problem, SearchWorks
   considerMeetInTheMiddle(problem, workspace, sure);
   BudgetedOutcome cheap = cheapResidueTables(problem, sure.cost, workspace);
   if (const Finished* done = finishedOutcome(cheap)) {
+    return done->counts;
+  }
+  BudgetedOutcome closed = closedCountdown(problem, sure.cost, workspace);
+  if (const Finished* done = finishedOutcome(closed)) {
     return done->counts;
   }
   if (sure.method == SureMethod::None) {

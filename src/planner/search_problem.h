@@ -80,9 +80,12 @@ enum class ClosingFold { WhereItPays, Never };
 /// patterns (as many last kinds as have at most 2^17 patterns that fit, not counting those of a
 /// kind folded out): the walk goes through the earlier kinds only and looks up the best fill of
 /// what they leave. Where not even the last kind fits in the table, the plain countdown.
+/// `WhereItClosesTwoKinds` gives up at once where the table would close the last kind alone.
+enum class ClosedTry { Always, WhereItClosesTwoKinds };
 BudgetedOutcome searchByClosedCountdown(const SearchProblem& problem, std::int64_t nodeBudget,
                                         SearchWorkspace& workspace,
-                                        ClosingFold fold = ClosingFold::WhereItPays);
+                                        ClosingFold fold = ClosingFold::WhereItPays,
+                                        ClosedTry when = ClosedTry::Always);
 
 /// Meet in the middle: the kinds before `split` are walked in countdown order, the patterns of
 /// the kinds from `split` on are listed, ordered by sum and looked up. `walkPatterns` and
