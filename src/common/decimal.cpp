@@ -106,9 +106,10 @@ std::optional<Decimal> Decimal::fromText(std::string_view text) {
       }
     }
   }
+  // The trailing zeros held are dropped again, so that equal values hold equal bytes.
+  std::fill(result.digits_.begin() + static_cast<std::ptrdiff_t>(significant),
+            result.digits_.begin() + result.digitCount_, '\0');
   result.digitCount_ = static_cast<std::uint8_t>(significant);
-  std::fill(result.digits_.begin() + static_cast<std::ptrdiff_t>(significant), result.digits_.end(),
-            '\0');
   result.exponent_ = result.isZero() ? 0 : std::clamp(exponent, -ExponentBound, ExponentBound);
   if (result.isZero()) {
     result.negative_ = false;
@@ -117,8 +118,28 @@ std::optional<Decimal> Decimal::fromText(std::string_view text) {
 }
 
 Decimal Decimal::fromHundredths(std::int64_t hundredths) {
-  std::string text = std::to_string(hundredths) + "e-2";
-  return *fromText(text);
+  Decimal result;
+  result.negative_ = hundredths < 0;
+  std::uint64_t magnitude = result.negative_ ? 0 - static_cast<std::uint64_t>(hundredths)
+                                             : static_cast<std::uint64_t>(hundredths);
+  std::array<char, 20> reversed{};  // the digits, the last one first
+  std::size_t count = 0;
+  for (; magnitude > 0; magnitude /= 10) {
+    reversed[count++] = static_cast<char>('0' + magnitude % 10);
+  }
+  result.exponent_ = static_cast<std::int64_t>(count) - 2;
+  std::size_t trailingZeros = 0;
+  while (trailingZeros < count && reversed[trailingZeros] == '0') {
+    ++trailingZeros;
+  }
+  for (std::size_t at = count; at > trailingZeros; --at) {
+    result.digits_[result.digitCount_++] = reversed[at - 1];
+  }
+  if (result.isZero()) {
+    result.negative_ = false;
+    result.exponent_ = 0;
+  }
+  return result;
 }
 
 std::optional<std::int64_t> Decimal::truncatedHundredths() const {
