@@ -1,5 +1,3 @@
-#include "console/terminal_console.h"
-
 #include <curses.h>
 #include <langinfo.h>
 #include <sys/ioctl.h>
@@ -20,6 +18,7 @@
 
 #include "common/code_page_437.h"
 #include "common/fatal_signals.h"
+#include "console/terminal_console.h"
 #include "console/terminal_translation.h"
 
 namespace pq35 {
@@ -41,20 +40,86 @@ constexpr int EscapeDelayMilliseconds = 25;
 // What the SIGWINCH handler shares with the drawing. A signal handler can reach nothing else,
 // so this one record is file-wide; it is filled before the handler is installed.
 struct ResizeWatch {
-  struct sigaction previous {};            // curses' own SIGWINCH handler, still called
+  struct sigaction previous {};            // curses' own SIGWINCH handler, given back at the end
   volatile std::sig_atomic_t resized = 0;  // the window changed size since the last look
 };
 ResizeWatch resizeWatch;
 
-// Curses notices a new window size only while it reads a key; this lets the output notice it too.
-extern "C" void noteWindowResized(int signalNumber) {
-  resizeWatch.resized = 1;
-  void (*previous)(int) = resizeWatch.previous.sa_handler;
-  if ((resizeWatch.previous.sa_flags & SA_SIGINFO) == 0 && previous != SIG_DFL &&
-      previous != SIG_IGN && previous != nullptr) {
-    previous(signalNumber);
+// Curses' own handler is not called: curses would take the new size as the terminal reports it,
+// however large, while the key is read. The console takes it up itself (`fitWindow`), bounded.
+extern "C" void noteWindowResized(int) { resizeWatch.resized = 1; }
+
+// The largest window curses is told of. The screen is 80 x 25, and curses keeps some 80 bytes
+// for every cell of the window it knows, so a terminal that reports a size beyond any real
+// window (9999 x 9999) would have it hold gigabytes; more of the window is never drawn anyway.
+constexpr int MostRows = 300;
+constexpr int MostColumns = 800;
+
+// A positive size from the environment variable `name` (LINES, COLUMNS), or 0.
+int sizeFromEnvironment(const char* name) {
+  const char* text = std::getenv(name);
+  if (text == nullptr) {
+    return 0;
   }
+  char* end = nullptr;
+  const long value = std::strtol(text, &end, 10);
+  return end != text && *end == '\0' && value > 0 && value <= MostColumns * 100
+             ? static_cast<int>(value)
+             : 0;
 }
+
+struct WindowSize {
+  int rows = 0;
+  int columns = 0;
+};
+
+// The window's size as the terminal reports it. A size of 0 is no size (a fresh pseudo-terminal,
+// `stty rows 0 cols 0`): LINES and COLUMNS give it then, else it counts as the screen's own
+// 80 x 25. Bounded by MostRows and MostColumns.
+WindowSize windowSize() {
+  winsize reported{};
+  if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &reported) != 0) {
+    reported = {};
+  }
+  int rows = reported.ws_row > 0 ? reported.ws_row : sizeFromEnvironment("LINES");
+  int columns = reported.ws_col > 0 ? reported.ws_col : sizeFromEnvironment("COLUMNS");
+  return {std::min(rows > 0 ? rows : ScreenRows, MostRows),
+          std::min(columns > 0 ? columns : ScreenColumns, MostColumns)};
+}
+
+// Sets LINES and COLUMNS to `size` while it lives, as curses takes them over the terminal's own
+// report when it starts; then gives them back as they were.
+class SizeForCurses {
+ public:
+  explicit SizeForCurses(WindowSize size) {
+    keep("LINES", size.rows);
+    keep("COLUMNS", size.columns);
+  }
+  ~SizeForCurses() {
+    for (const Kept& kept : kept_) {
+      if (kept.hadValue) {
+        ::setenv(kept.name, kept.value.c_str(), 1);
+      } else {
+        ::unsetenv(kept.name);
+      }
+    }
+  }
+  SizeForCurses(const SizeForCurses&) = delete;
+  SizeForCurses& operator=(const SizeForCurses&) = delete;
+
+ private:
+  struct Kept {
+    const char* name;
+    bool hadValue;
+    std::string value;
+  };
+  void keep(const char* name, int value) {
+    const char* earlier = std::getenv(name);
+    kept_.push_back({name, earlier != nullptr, earlier != nullptr ? earlier : ""});
+    ::setenv(name, std::to_string(value).c_str(), 1);
+  }
+  std::vector<Kept> kept_;
+};
 
 // Appends one terminfo string, if the terminal has it.
 void appendCapability(std::string& text, const char* name) {
@@ -179,7 +244,11 @@ SCREEN* cursesFor(const char* type, bool& known) {
   if (!known) {
     return nullptr;
   }
-  SCREEN* screen = ::newterm(type, stdout, stdin);
+  SCREEN* screen = nullptr;
+  {
+    SizeForCurses size(windowSize());
+    screen = ::newterm(type, stdout, stdin);
+  }
   if (screen != nullptr && !canPlaceCursor()) {
     ::endwin();  // newterm already took the terminal's modes
     ::delscreen(screen);
@@ -275,10 +344,6 @@ void TerminalConsole::beep() { ::beep(); }
 void TerminalConsole::present() {
   // During a long plan no key is read for a while, so a new window size is taken up here.
   if (resizeWatch.resized) {
-    winsize size{};
-    if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
-      ::resize_term(size.ws_row, size.ws_col);
-    }
     fitWindow();
   }
   showModel();
@@ -289,18 +354,31 @@ std::optional<KeyPress> TerminalConsole::nextKey() {
     return std::nullopt;
   }
   showModel();
+  // Curses answers the read that a resize cut short with one more ERR once it is called again.
+  bool afterResize = false;
   while (true) {
+    if (resizeWatch.resized) {
+      fitWindow();  // the signal cut the wait for a key short
+      afterResize = true;
+    }
     wint_t value = 0;
     errno = 0;
     int status = wget_wch(stdscr, &value);
     std::optional<KeyPress> key;
+    if (status != ERR) {
+      afterResize = false;
+    }
     if (status == KEY_CODE_YES && value == KEY_RESIZE) {
       fitWindow();
     } else if (status == KEY_CODE_YES) {
       key = keyForKeyCode(static_cast<int>(value));
     } else if (status == OK) {
       key = keyForCharacter(static_cast<char32_t>(value));
-    } else if (errno != EINTR) {
+    } else if (errno == EINTR || resizeWatch.resized) {
+      // A signal cut the wait short; a resize is taken up above.
+    } else if (afterResize) {
+      afterResize = false;
+    } else {
       ended_ = true;  // the terminal is gone or cannot be read
       return std::nullopt;
     }
@@ -345,6 +423,11 @@ void TerminalConsole::redrawWindow() {
 
 void TerminalConsole::fitWindow() {
   resizeWatch.resized = 0;
+  const WindowSize size = windowSize();
+  if (size.rows != LINES || size.columns != COLS) {
+    ::resize_term(size.rows, size.columns);
+    ::clearok(curscr, TRUE);  // what the terminal kept of the old size is no longer known
+  }
   int rows = 0;
   int columns = 0;
   getmaxyx(stdscr, rows, columns);

@@ -120,6 +120,55 @@ TEST_F(TerminalFaultsTest, FileSizeLimitIsReportedOnTheClosingScreenAndEndsNothi
   EXPECT_EQ(namesIn(directory_.path()), (std::vector<std::string>{"pq35"}));
 }
 
+// The most memory the process has held (VmHWM), in kB; 0 when it cannot be read.
+long peakKilobytes(pid_t process) {
+  std::ifstream status("/proc/" + std::to_string(process) + "/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("VmHWM:", 0) == 0) {
+      return std::stol(line.substr(6));
+    }
+  }
+  return 0;
+}
+
+TEST_F(TerminalFaultsTest, ATerminalOfNoSizeOrOfAnyHugeSizeRunsAsOneOf80By25WithBoundedMemory) {
+  struct Case {
+    const char* name;
+    int rows;  // as stty sets them on the window's terminal
+    int columns;
+  };
+  const Case cases[] = {
+      {"the window's own size", 25, 80},
+      {"no size at all (a fresh pseudo-terminal)", 0, 0},
+      {"no rows", 0, 80},
+      {"9999 x 9999", 9999, 9999},
+      {"no rows, 9999 columns", 0, 9999},
+  };
+  long ownPeak = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDirectory directory;
+    const std::string stty =
+        "stty rows " + std::to_string(c.rows) + " cols " + std::to_string(c.columns) + "; ";
+    TmuxSession session(stty + RunThenReport, directory.path(), 80, 25);
+    ASSERT_TRUE(waitUntil([&] { return session.paneValue("#{alternate_on}") == "1"; }));
+    ASSERT_TRUE(session.waitForText("C U T T I N G")) << session.capturePane();
+    const long peak = peakKilobytes(session.paneProgram());
+    if (c.rows == 25) {
+      ownPeak = peak;
+    }
+    // Keys are answers, not dropped as while a window is too small: the run goes to its end.
+    session.typeText("x10\r3 4\r0 0\r");
+    ASSERT_TRUE(session.waitForText("Total waste")) << session.capturePane();
+    session.typeText("\ra");
+    ASSERT_TRUE(session.waitForText("status=97\n")) << session.capturePane();
+    EXPECT_NE(readFileBytes(directory.path() / "pq35").find(" Total bars  =       2"),
+              std::string::npos);
+    // Curses holds some 80 bytes a cell of the window it is told of: 9999 x 9999 would be 8 GB.
+    EXPECT_LT(peak - ownPeak, 64 * 1024) << peak << " kB against " << ownPeak << " kB";
+  }
+}
+
 class SignalDuringTerminalPlanTest : public TerminalFaultsTest,
                                      public ::testing::WithParamInterface<FatalSignal> {};
 
