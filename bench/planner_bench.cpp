@@ -147,6 +147,21 @@ std::vector<BenchJob> corpus() {
                                                       {29.83f, 99999},
                                                       {29.71f, 99999},
                                                       {29.61f, 99999}})});
+  // Every count binds: a bar holds more of each length than the job has.
+  jobs.push_back({"binding: bar 1999573.1", preparedJob(1999573.1f, {{153812.31f, 13},
+                                                                      {86956.92f, 22},
+                                                                      {80006.30f, 24},
+                                                                      {71425.56f, 27},
+                                                                      {64501.51f, 31},
+                                                                      {62530.52f, 31},
+                                                                      {51251.16f, 39}})});
+  jobs.push_back({"binding: bar 2146626.5", preparedJob(2146626.5f, {{18213.81f, 30},
+                                                                     {18608.21f, 27},
+                                                                     {19939.94f, 33},
+                                                                     {15443.11f, 27},
+                                                                     {19040.37f, 29},
+                                                                     {18408.01f, 27},
+                                                                     {19136.96f, 25}})});
   // Seven lengths just below N units, 99999 pieces each, on the two largest bars people type.
   for (float standard : {2000000.0f, 2147483.5f}) {
     for (int near : {21, 99, 700, 1000, 9000, 10000}) {

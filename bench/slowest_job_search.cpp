@@ -90,10 +90,22 @@ TypedJob randomJob(std::mt19937_64& random) {
   std::int64_t divisor = pick(random, 2, 60);
   int shape = static_cast<int>(pick(random, 0, 4));
   int types = (pick(random, 0, 9) < 6) ? MaxPieceTypes : static_cast<int>(pick(random, 1, 7));
+  // The counts: as people type them (mostly 99999); every one binding, a bar holding more of
+  // each length than the job has; or a few bars' worth of each, for plans of several lines.
+  int counts = static_cast<int>(pick(random, 0, 2));
   for (int k = 0; k < types; ++k) {
     std::int64_t length = randomLength(random, job, shape, base, spread, divisor, k);
     job.lengths.push_back(std::clamp<std::int64_t>(length, 1, job.standard));
-    job.counts.push_back(randomCount(random));
+    std::int64_t perBar = job.standard / job.lengths.back();
+    std::int64_t count = MaxPieceCount;
+    if (counts == 0) {
+      count = randomCount(random);
+    } else if (counts == 1) {
+      count = pick(random, 1, std::max<std::int64_t>(1, perBar * 2 / types));
+    } else {
+      count = pick(random, 1, std::max<std::int64_t>(1, perBar * 4));
+    }
+    job.counts.push_back(static_cast<std::int32_t>(std::min<std::int64_t>(count, MaxPieceCount)));
   }
   return job;
 }

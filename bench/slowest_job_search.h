@@ -1,6 +1,8 @@
 // A randomised search for the accepted job whose slowest plan line takes longest: random jobs
 // of many shapes (close lengths, common divisors with one odd length, a half-bar piece among
-// short ones, near divisors of the bar, any lengths), and small changes to the slowest so far.
+// short ones, near divisors of the bar, any lengths; counts of 99999 and as typed, counts that
+// all bind, a few bars' worth for plans of several lines), and small changes to the slowest so
+// far.
 #pragma once
 
 #include <string>

@@ -1,6 +1,7 @@
 // The countdown's entry points: alone, closed by a table of the last kinds' patterns, and met in
 // the middle.
 #include <algorithm>
+#include <array>
 
 #include "planner/closing_table.h"
 #include "planner/countdown_walk.h"
@@ -17,17 +18,6 @@ std::int64_t patternsBefore(const SearchProblem& problem, int end, std::int64_t 
   std::int64_t found = 0;
   countPatterns(problem, 0, end, -1, problem.target, limit, found);
   return found;
-}
-
-// The most nodes a walk through the kinds before `split` visits, counted up to just past
-// `limit`: one for each pattern of the kinds before each kind up to the split that fits, since
-// the walk enters each such branch once, and either goes on from it, closes it or cuts it off.
-std::int64_t walkNodesBefore(const SearchProblem& problem, int split, std::int64_t limit) {
-  std::int64_t nodes = 0;
-  for (int end = 0; end <= split && nodes <= limit; ++end) {
-    nodes += patternsBefore(problem, end, limit - nodes);
-  }
-  return nodes;
 }
 
 }  // namespace
@@ -56,27 +46,41 @@ std::optional<MeetInTheMiddlePlan> planMeetInTheMiddle(const SearchProblem& prob
                                                        std::int64_t maxWalkNodes,
                                                        std::int64_t walkNodeCost,
                                                        std::int64_t tablePatternCost) {
+  // The table grows as the split moves to the front, the walk as it moves to the back: each is
+  // counted only until it passes its limit, so that counting costs about as much as listing
+  // the largest table and walking the longest walk allowed.
+  std::array<std::int64_t, MaxPieceTypes + 1> table{};
+  int firstSplit = problem.kinds;  // the earliest split whose table is within the limit
+  for (int split = problem.kinds - 1; split >= 0; --split) {
+    std::int64_t found = 0;
+    countPatterns(problem, split, problem.kinds, -1, problem.target, maxTablePatterns, found);
+    if (found > maxTablePatterns) {
+      break;
+    }
+    table[static_cast<std::size_t>(split)] = found;
+    firstSplit = split;
+  }
   std::optional<MeetInTheMiddlePlan> best;
   std::int64_t bestCost = Unlimited;
-  // Later splits walk more and list fewer; the table is counted from the split on.
+  std::int64_t nodes = 0;  // of the walk before `split`: the patterns before each kind up to it
   for (int split = 0; split < problem.kinds; ++split) {
-    std::int64_t table = 0;
-    countPatterns(problem, split, problem.kinds, -1, problem.target, maxTablePatterns, table);
-    if (table > maxTablePatterns) {
+    std::int64_t walked = patternsBefore(problem, split, maxWalkNodes);
+    nodes += walked;
+    if (nodes > maxWalkNodes) {
+      break;
+    }
+    if (split < firstSplit) {
       continue;
     }
-    std::int64_t nodes = walkNodesBefore(problem, split, maxWalkNodes);
-    if (nodes > maxWalkNodes) {
-      break;  // later splits walk even more
-    }
-    std::int64_t cost = nodes * walkNodeCost + table * tablePatternCost;
+    std::int64_t patterns = table[static_cast<std::size_t>(split)];
+    std::int64_t cost = nodes * walkNodeCost + patterns * tablePatternCost;
     if (cost < bestCost) {
       bestCost = cost;
       best = MeetInTheMiddlePlan{.split = split,
-                                 .walkPatterns = patternsBefore(problem, split, maxWalkNodes),
+                                 .walkPatterns = walked,
                                  .walkNodes = nodes,
-                                 .tablePatterns = table,
-                                 .tableBytes = closingTableBytes(table)};
+                                 .tablePatterns = patterns,
+                                 .tableBytes = closingTableBytes(patterns)};
     }
   }
   return best;

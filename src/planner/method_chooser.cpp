@@ -35,17 +35,21 @@ constexpr std::int64_t SmallSumsCost = 20000;
 // The first plain countdown may take a quarter of the sure cost, between these many nodes:
 // most lines end long before, with a perfect fit or the bounds.
 constexpr std::int64_t QuickCountdownLeastNodes = 1 << 10;
-constexpr std::int64_t QuickCountdownMostNodes = 1 << 17;
+constexpr std::int64_t QuickCountdownMostNodes = 1 << 16;
 // Cheap residue tables of a shorter modulus may take another quarter: they close only the
 // branches within its pieces' reach, but often all that matter.
 constexpr std::int64_t CheapTablesMostNodes = 1 << 18;
 // So may the countdown closed by a table of the last kinds' patterns (a millisecond or two to
 // build).
 constexpr std::int64_t ClosedCountdownMostNodes = 1 << 18;
-// The table of a meet in the middle holds at most this many patterns (8 MiB), and its walk
-// visits at most this many nodes (about 40 ms, the most that is ever weighed).
+// The table of a meet in the middle holds at most this many patterns (two thirds of the memory
+// cap), and its walk
+// visits at most this many nodes (about 40 ms at most, the most that is ever weighed).
 constexpr std::int64_t MaxMeetPatterns = PlannerMemoryCap / 16 * 2 / 3;
-constexpr std::int64_t MaxMeetWalkNodes = 1 << 22;
+constexpr std::int64_t MaxMeetWalkNodes = 1 << 20;
+// Below this sure cost (2 ms) a meet in the middle is not weighed: counting its halves would
+// take a good part of what it could save.
+constexpr std::int64_t MeetWorthFromCost = 20'000'000;
 // No budget at all: a method whose cost is bounded beforehand runs to its end.
 constexpr std::int64_t Unlimited = INT64_MAX;
 
@@ -87,11 +91,14 @@ SureChoice cheapestByFormula(const SearchProblem& problem, const SearchWorkspace
   return choice;
 }
 
-// Step 3: a meet in the middle instead, where it costs less: it walks and lists a number of
+// Step 2: a meet in the middle instead, where it costs less: it walks and lists a number of
 // patterns counted beforehand. Counting them costs about as much as walking the smaller half,
 // and stops once past what the choice so far costs.
 void considerMeetInTheMiddle(const SearchProblem& problem, const SearchWorkspace& workspace,
                              SureChoice& choice) {
+  if (choice.cost < MeetWorthFromCost) {
+    return;
+  }
   std::int64_t mostPatterns = std::min(MaxMeetPatterns, choice.cost / MeetTablePatternCost);
   std::int64_t mostNodes = std::min(MaxMeetWalkNodes, choice.cost / ClosedNodeCost);
   if (mostPatterns <= 0 || mostNodes <= 0) {
@@ -109,8 +116,7 @@ void considerMeetInTheMiddle(const SearchProblem& problem, const SearchWorkspace
   }
 }
 
-// Step 2: a plain countdown with a budget of a quarter of the sure cost so far. Most lines end
-// here.
+// Step 3: a plain countdown with a budget of a quarter of the sure cost. Most lines end here.
 BudgetedOutcome quickCountdown(const SearchProblem& problem, std::int64_t sure) {
   std::int64_t nodes = std::clamp(sure / CountdownNodeCost / 4, QuickCountdownLeastNodes,
                                   QuickCountdownMostNodes);
@@ -139,8 +145,8 @@ BudgetedOutcome cheapResidueTables(const SearchProblem& problem, std::int64_t su
 }
 
 // Step 4, too: the countdown closed by a table of the last kinds' patterns, folded by a kind
-// that never binds where one does, with what is left of that quarter: where it closes two
-// kinds or more, it finishes lines of long pieces in a few MiB that the others find costly.
+// that never binds where one does, with another quarter: where it closes two kinds or more, it
+// finishes lines of long pieces in a few MiB that the other methods find costly.
 BudgetedOutcome closedCountdown(const SearchProblem& problem, std::int64_t sure,
                                 SearchWorkspace& workspace) {
   std::int64_t nodes = std::min(sure / 4 / ClosedNodeCost, ClosedCountdownMostNodes);
@@ -158,6 +164,10 @@ std::optional<SlotCounts> runSureMethod(const SearchProblem& problem, const Sure
   switch (choice.method) {
   case SureMethod::ReachableSums:
     workspace.keepOnly(Holder::ReachableSums);
+    // Each set keeps the size an earlier line asked of it; together they may not pass the cap.
+    if (workspace.heldBy(Holder::ReachableSums) + reachableSumsBytes(problem) > PlannerMemoryCap) {
+      workspace.release(Holder::ReachableSums);
+    }
     return searchByReachableSums(problem, workspace);
   case SureMethod::ResidueTablesAlone:
     workspace.keepOnly(Holder::ResidueTables);
@@ -184,15 +194,18 @@ std::optional<SlotCounts> unboundedSearch(const SearchProblem& problem,
 }  // namespace
 
 std::optional<SlotCounts> searchByCost(const SearchProblem& problem, SearchWorkspace& workspace) {
+  // 1. What a formula bounds; tiny sets of reachable sums are taken at once, as no try costs less.
   SureChoice sure = cheapestByFormula(problem, workspace);
   if (sure.method == SureMethod::ReachableSums && sure.cost <= SmallSumsCost) {
     return runSureMethod(problem, sure, workspace);
   }
+  // 2. A meet in the middle, where it bounds the line lower.
+  considerMeetInTheMiddle(problem, workspace, sure);
+  // 3 and 4. Short tries, each within a quarter of the sure cost.
   BudgetedOutcome quick = quickCountdown(problem, sure.cost);
   if (const Finished* done = finishedOutcome(quick)) {
     return done->counts;
   }
-  considerMeetInTheMiddle(problem, workspace, sure);
   BudgetedOutcome cheap = cheapResidueTables(problem, sure.cost, workspace);
   if (const Finished* done = finishedOutcome(cheap)) {
     return done->counts;
@@ -201,6 +214,7 @@ std::optional<SlotCounts> searchByCost(const SearchProblem& problem, SearchWorks
   if (const Finished* done = finishedOutcome(closed)) {
     return done->counts;
   }
+  // 5. The sure method; 6. where there is none, the search whose time no formula bounds.
   if (sure.method == SureMethod::None) {
     return unboundedSearch(problem, workspace);
   }

@@ -49,19 +49,25 @@ std::optional<SlotCounts> searchByAnyMeetInTheMiddle(const SearchProblem& proble
 
 }  // namespace
 
-void SearchWorkspace::keepOnly(Holder kept) {
-  if (kept != Holder::ReachableSums) {
+void SearchWorkspace::release(Holder holder) {
+  if (holder == Holder::ReachableSums) {
     for (std::vector<std::uint64_t>& set : reachable) {
       std::vector<std::uint64_t>().swap(set);
     }
-  }
-  if (kept != Holder::ResidueTables) {
+  } else if (holder == Holder::ResidueTables) {
     for (LargeBuffer& tables : residues) {
       tables.release();
     }
-  }
-  if (kept != Holder::ClosingTable) {
+  } else {
     closing.release();
+  }
+}
+
+void SearchWorkspace::keepOnly(Holder kept) {
+  for (Holder holder : {Holder::ReachableSums, Holder::ResidueTables, Holder::ClosingTable}) {
+    if (holder != kept) {
+      release(holder);
+    }
   }
 }
 

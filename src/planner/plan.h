@@ -69,6 +69,8 @@ struct SearchWorkspace {
 
   /// Whose buffers a method fills.
   enum class Holder { ReachableSums, ResidueTables, ClosingTable };
+  /// Lets go of the buffers of `holder`.
+  void release(Holder holder);
   /// Lets go of every buffer but those of `kept`.
   void keepOnly(Holder kept);
   /// The bytes that the buffers of `holder` take now.

@@ -103,7 +103,10 @@ SumSet addSlot(const SumSet& next, std::int64_t length, std::int32_t lower, std:
   }
   SumSet result;
   result.highest = std::min(target, next.highest + upper * length);
-  buffer.resize(wordsFor(result.highest));  // keeps its capacity: grows once per plan
+  // Keeps its capacity, and grows to exactly what is needed, so that the chooser can keep the
+  // sets within the memory cap.
+  buffer.reserve(wordsFor(result.highest));
+  buffer.resize(wordsFor(result.highest));
   std::int64_t reach = std::min(result.highest, next.highest + base);
   shiftCopy(buffer.data(), next.bits, static_cast<std::int64_t>(wordsFor(next.highest)), base,
             static_cast<std::int64_t>(buffer.size()) - 1);

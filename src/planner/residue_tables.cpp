@@ -10,6 +10,12 @@ namespace pq35 {
 
 namespace {
 
+// The memory a large buffer takes for `bytes`: from 2 MiB on, whole large pages of 2 MiB.
+std::int64_t largeBufferSize(std::int64_t bytes) {
+  constexpr std::int64_t LargePage = 2 << 20;
+  return (bytes < LargePage) ? bytes : (bytes + LargePage - 1) / LargePage * LargePage;
+}
+
 // Reading counts back through a table that is not kept tries the counts of two kinds together;
 // beyond this many pairs the table is built again instead.
 constexpr std::int64_t MaxCountedPairs = 1 << 16;
@@ -287,7 +293,7 @@ ResidueChain::ResidueChain(const SearchProblem& problem, SearchWorkspace& worksp
     if (modulusKind < 0) {
       break;
     }
-    std::int64_t linkBytes = tableBytes(problem, first, modulusKind, keeping);
+    std::int64_t linkBytes = largeBufferSize(tableBytes(problem, first, modulusKind, keeping));
     if (bytes + linkBytes > MaxTableBytes) {
       break;
     }

@@ -66,7 +66,7 @@ const Finished* finishedOutcome(const BudgetedOutcome&& outcome) = delete;
 /// All the memory that the planner's tables and sets hold at any one time, across the whole
 /// plan: each method keeps within it, and the buffers of the other methods are let go before
 /// one fills its own.
-constexpr std::int64_t PlannerMemoryCap = 12 << 20;
+constexpr std::int64_t PlannerMemoryCap = 10 << 20;
 
 /// The countdown alone. Gives up after visiting `nodeBudget` nodes.
 BudgetedOutcome searchByCountdown(const SearchProblem& problem, std::int64_t nodeBudget);

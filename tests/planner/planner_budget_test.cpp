@@ -4,6 +4,7 @@
 // the residue tables at the quotients where their entries change width.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <variant>
 
@@ -183,6 +184,68 @@ TEST(PlannerBudgetTest, ResidueEntriesAtTheQuotientsWhereTheirWidthChanges) {
               literal);
     EXPECT_EQ(findBestPattern(job, workspace), literal);
   }
+}
+
+// Plans of several lines on bars of about two million units (and one of close tiny lengths),
+// whose lines take the reachable sums, residue tables and tables of patterns in turn: what the workspace holds after each line
+// stays within the one cap for the whole plan.
+TEST(PlannerBudgetTest, TheWorkspaceHoldsNoMoreThanTheCapAfterAnyLineOfAPlan) {
+  const CutJob jobs[] = {
+      preparedJob(2000006.5f, {{5665.23f, 1091},
+                               {4955.11f, 656},
+                               {5015.48f, 99999},
+                               {5828.60f, 99999},
+                               {5129.46f, 272},
+                               {4950.97f, 266},
+                               {5091.03f, 99999}}),
+      preparedJob(1998113.62f, {{30578.88f, 114},
+                                {28617.54f, 125},
+                                {24799.32f, 17},
+                                {25022.48f, 99999},
+                                {26579.56f, 5705},
+                                {26563.04f, 56},
+                                {26238.53f, 203}}),
+      preparedJob(2147164.25f, {{8425.79f, 751},
+                                {7858.99f, 436},
+                                {8127.06f, 99999},
+                                {8136.58f, 243},
+                                {7808.27f, 553},
+                                {8083.87f, 928},
+                                {7351.53f, 195}}),
+      moreThanTheJobHasJob(),
+      // Close tiny lengths whose counts all bind: the reachable sums, some 7 MiB.
+      preparedJob(184872.12f, {{0.84f, 99999},
+                               {0.84f, 99999},
+                               {0.77f, 92169},
+                               {0.77f, 99999},
+                               {0.77f, 39},
+                               {0.85f, 99999},
+                               {0.85f, 99999}}),
+  };
+  SearchWorkspace workspace;  // one for all the plans, as if they were lines of one
+  int lines = 0;
+  std::int64_t most = 0;
+  for (const CutJob& job : jobs) {
+    CutJob state = job;
+    while (testing::literalPiecesLeft(state)) {
+      SearchResult found = findBestPattern(state, workspace);
+      ASSERT_LE(workspace.held(), PlannerMemoryCap) << "line " << lines;
+      most = std::max(most, workspace.held());
+      std::int32_t repeat = MaxPieceCount;
+      for (std::size_t k = 0; k < found.pattern.counts.size(); ++k) {
+        if (found.pattern.counts[k] > 0) {
+          repeat = std::min(repeat, state.pieces[k].count / found.pattern.counts[k]);
+        }
+      }
+      ASSERT_GE(repeat, 1);
+      for (std::size_t k = 0; k < found.pattern.counts.size(); ++k) {
+        state.pieces[k].count -= found.pattern.counts[k] * repeat;
+      }
+      ++lines;
+    }
+  }
+  EXPECT_GE(lines, 30);
+  EXPECT_GE(most, PlannerMemoryCap / 4);  // the lines did fill large tables
 }
 
 }  // namespace
