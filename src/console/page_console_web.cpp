@@ -1,0 +1,112 @@
+// The page's console. The page's script (src/web/page.js) supplies Module.pq35Page, which draws
+// the screen, hands over keys, and lets the browser run between the program's steps.
+#include <emscripten.h>
+
+#include <string>
+
+#include "console/code_page_437.h"
+#include "console/page_console.h"
+#include "console/terminal_translation.h"
+
+namespace pq35 {
+namespace {
+
+// Draws the screen: its text as UTF-8, rows separated by '\n', one character per cell, and one
+// attribute byte per cell, row by row.
+EM_JS(void, pageDraw,
+      (const char* text, int textLength, const std::uint8_t* attributes, int cursorColumn,
+       int cursorRow),
+      {
+        Module.pq35Page.draw(UTF8ToString(text, textLength),
+                             HEAPU8.slice(attributes, attributes + 2000), cursorColumn,
+                             cursorRow);
+      });
+
+// Waits for the next key: a Unicode character typed (Enter 13, Escape 27, Backspace 8, Tab 9
+// among them), or minus the PC scan code of a function or cursor key.
+EM_ASYNC_JS(int, pageNextKey, (), { return await Module.pq35Page.nextKey(); });
+
+// Lets the browser draw and take events; comes back at once after that.
+EM_ASYNC_JS(void, pageYield, (), { await Module.pq35Page.yieldToBrowser(); });
+
+EM_JS(void, pageDropTypeAhead, (), { Module.pq35Page.dropTypeAhead(); });
+
+EM_JS(void, pageBeep, (), { Module.pq35Page.beep(); });
+
+EM_JS(int, pageFrontEndPresent, (), { return typeof Module.pq35Page === 'object' ? 1 : 0; });
+
+// How long the program may work before the page gets the browser back, so that it stays
+// responsive while the plan is worked out.
+constexpr double YieldAfterMilliseconds = 25;
+
+class PageConsole : public Console {
+ public:
+  void finish() override { draw(); }
+  void dropTypeAhead() override { pageDropTypeAhead(); }
+
+ protected:
+  std::optional<KeyPress> nextKey() override {
+    while (true) {
+      draw();
+      int value = pageNextKey();
+      lastYield_ = emscripten_get_now();
+      if (value < 0) {
+        return KeyPress{0, static_cast<std::uint8_t>(-value)};
+      }
+      if (std::optional<KeyPress> key = keyForCharacter(static_cast<char32_t>(value))) {
+        return key;
+      }
+      // A character that code page 437 lacks is no key of the PC's; the wait goes on.
+    }
+  }
+
+  void beep() override { pageBeep(); }
+
+  void present() override {
+    draw();
+    double now = emscripten_get_now();
+    if (now - lastYield_ >= YieldAfterMilliseconds) {
+      pageYield();
+      lastYield_ = emscripten_get_now();
+    }
+  }
+
+ private:
+  void draw() {
+    const Screen& model = screen();
+    if (drawn_ && model.generation() == drawnGeneration_) {
+      return;
+    }
+    std::string text;
+    std::uint8_t attributes[ScreenColumns * ScreenRows];
+    for (int row = 1; row <= ScreenRows; ++row) {
+      if (row > 1) {
+        text += '\n';
+      }
+      for (int column = 1; column <= ScreenColumns; ++column) {
+        const Cell& cell = model.cell(column, row);
+        appendUtf8(text, cp437ToUnicode(cell.character));
+        attributes[(row - 1) * ScreenColumns + (column - 1)] = cell.attribute;
+      }
+    }
+    pageDraw(text.data(), static_cast<int>(text.size()), attributes, model.cursorColumn(),
+             model.cursorRow());
+    drawn_ = true;
+    drawnGeneration_ = model.generation();
+  }
+
+  bool drawn_ = false;
+  std::uint64_t drawnGeneration_ = 0;
+  double lastYield_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<Console> makePageConsole() {
+  if (!pageFrontEndPresent()) {
+    return nullptr;
+  }
+  return std::make_unique<PageConsole>();
+}
+
+}  // namespace pq35

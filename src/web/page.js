@@ -1,0 +1,426 @@
+// The page's front end for PQ-35: draws the program's 80 x 25 screen, hands it the keys typed
+// on the page (keyboard, the touch controls, pastes), keeps its files in the page's storage
+// (IndexedDB) and offers them as downloads once written.
+(function () {
+  'use strict';
+
+  const Columns = 80;
+  const Rows = 25;
+  const Directory = '/pq35';  // the program's current directory, kept in IndexedDB
+  const Files = [
+    {name: 'pq35', link: 'report-file', type: 'text/plain'},
+    {name: 'pq-35.doc', link: 'manual-file', type: 'application/octet-stream'},
+  ];
+
+  // Function and cursor keys as the PC's scan codes. F11 and F12 stay with the browser (full
+  // screen, developer tools).
+  const ScanCodes = {
+    F1: 59, F2: 60, F3: 61, F4: 62, F5: 63, F6: 64, F7: 65, F8: 66, F9: 67, F10: 68,
+    Home: 71, ArrowUp: 72, PageUp: 73, ArrowLeft: 75, ArrowRight: 77, End: 79, ArrowDown: 80,
+    PageDown: 81, Insert: 82, Delete: 83,
+  };
+  const Enter = 13;
+  const Escape = 27;
+  const Backspace = 8;
+  const Tab = 9;
+
+  const element = (id) => document.getElementById(id);
+  const screenElement = element('screen');
+  const display = element('display');
+  const controls = element('controls');
+  const line = element('line');
+
+  // ---- keys ----------------------------------------------------------------------------------
+  // A key is a Unicode character (Enter, Escape, Backspace and Tab among them) or minus the scan
+  // code of a function or cursor key. Keys wait in order until the program reads them.
+  let keys = [];
+  let keyWaiter = null;
+  let running = false;
+
+  function pushKey(value) {
+    if (!running) {
+      return;
+    }
+    if (keyWaiter) {
+      const resolve = keyWaiter;
+      keyWaiter = null;
+      resolve(value);
+    } else {
+      keys.push(value);
+    }
+  }
+
+  function typeText(text) {
+    for (let i = 0; i < text.length;) {
+      const character = text.codePointAt(i);
+      i += character > 0xffff ? 2 : 1;
+      if (character === 13 && text.codePointAt(i) === 10) {
+        i += 1;  // CR LF is one Enter
+      }
+      pushKey(character === 10 ? Enter : character);
+    }
+  }
+
+  function keyOf(event) {
+    if (event.isComposing || event.keyCode === 229) {
+      return null;  // a soft keyboard's composition: the input line's text brings it
+    }
+    const altGraph = event.getModifierState && event.getModifierState('AltGraph');
+    if ((event.ctrlKey || event.altKey || event.metaKey) && !altGraph) {
+      return null;  // the browser's and the system's shortcuts
+    }
+    switch (event.key) {
+      case 'Enter': return Enter;
+      case 'Escape': return Escape;
+      case 'Backspace': return Backspace;
+      case 'Tab': return Tab;
+      default: break;
+    }
+    if (Object.prototype.hasOwnProperty.call(ScanCodes, event.key)) {
+      return -ScanCodes[event.key];
+    }
+    if ([...event.key].length === 1) {
+      return event.key.codePointAt(0);
+    }
+    return null;
+  }
+
+  document.addEventListener('keydown', (event) => {
+    if (!running) {
+      return;
+    }
+    const value = keyOf(event);
+    if (value === null) {
+      return;
+    }
+    // Taken here, the key goes nowhere else: not into the input line, not to a button.
+    event.preventDefault();
+    pushKey(value);
+  });
+
+  document.addEventListener('paste', (event) => {
+    if (!running) {
+      return;
+    }
+    const text = event.clipboardData ? event.clipboardData.getData('text/plain') : '';
+    event.preventDefault();
+    typeText(text);
+  });
+
+  // What a soft keyboard puts into the input line is typed at once; the line stays empty.
+  line.addEventListener('input', () => {
+    const text = line.value;
+    line.value = '';
+    typeText(text);
+  });
+
+  function keyButton(id, value) {
+    const button = element(id);
+    // The buttons take no focus, so the soft keyboard stays where it is.
+    button.addEventListener('pointerdown', (event) => event.preventDefault());
+    button.addEventListener('click', () => {
+      pushKey(value);
+    });
+  }
+  keyButton('key-enter', Enter);
+  keyButton('key-escape', Escape);
+  keyButton('key-backspace', Backspace);
+
+  const touch = window.matchMedia('(pointer: coarse)').matches || 'ontouchstart' in window;
+  controls.hidden = !touch;
+  display.addEventListener('click', () => {
+    if (!controls.hidden && running) {
+      line.focus();
+    }
+  });
+
+  // ---- the screen ----------------------------------------------------------------------------
+  let pending = null;  // the latest screen not drawn yet
+  let frameRequested = false;
+
+  function escapeHtml(character) {
+    switch (character) {
+      case '&': return '&amp;';
+      case '<': return '&lt;';
+      case '>': return '&gt;';
+      default: return character;
+    }
+  }
+
+  function render() {
+    if (!pending) {
+      return;
+    }
+    const {text, attributes, cursorColumn, cursorRow} = pending;
+    pending = null;
+    const rows = text.split('\n');
+    const html = [];
+    for (let row = 0; row < Rows; ++row) {
+      if (row > 0) {
+        html.push('\n');
+      }
+      const cells = [...(rows[row] || '')];
+      let colour = -1;
+      for (let column = 0; column < Columns; ++column) {
+        const attribute = attributes[row * Columns + column] & 15;
+        const atCursor = row === cursorRow - 1 && column === cursorColumn - 1;
+        if (attribute !== colour || atCursor) {
+          if (colour >= 0) {
+            html.push('</span>');
+          }
+          colour = attribute;
+          html.push(atCursor ? `<span class="c${colour} cursor">` : `<span class="c${colour}">`);
+        }
+        const character = cells[column] || ' ';
+        // Characters beyond ASCII (box drawing and the like) may come from another font than
+        // the rest: each is held to one cell's width, so the columns stay in line.
+        const code = character.codePointAt(0);
+        if (code > 126) {
+          // Lines and blocks reach the cell's edges, so that they join their neighbours.
+          const joined = code >= 0x2500 && code <= 0x259f;
+          html.push(`<span class="${joined ? 'g b' : 'g'}">${character}</span>`);
+        } else {
+          html.push(escapeHtml(character));
+        }
+        if (atCursor) {
+          html.push('</span>');
+          colour = -1;
+        }
+      }
+      if (colour >= 0) {
+        html.push('</span>');
+      }
+    }
+    screenElement.innerHTML = html.join('');
+  }
+
+  function fit() {
+    screenElement.style.transform = 'none';
+    const width = screenElement.offsetWidth;
+    const height = screenElement.offsetHeight;
+    const available = display.getBoundingClientRect();
+    if (!width || !height || !available.width || !available.height) {
+      return;
+    }
+    let scaleX = available.width / width;
+    let scaleY = available.height / height;
+    // The screen fills the window; its characters are stretched at most to twice their shape
+    // either way, so that they stay readable on a tall phone or a wide window.
+    scaleX = Math.min(scaleX, scaleY * 2);
+    scaleY = Math.min(scaleY, scaleX * 2);
+    const left = (available.width - width * scaleX) / 2;
+    const top = (available.height - height * scaleY) / 2;
+    screenElement.style.transform =
+        `translate(${left}px, ${top}px) scale(${scaleX}, ${scaleY})`;
+  }
+  window.addEventListener('resize', fit);
+  if (window.ResizeObserver) {
+    new ResizeObserver(fit).observe(display);
+  }
+  if (window.visualViewport) {
+    window.visualViewport.addEventListener('resize', fit);
+  }
+
+  // ---- files ---------------------------------------------------------------------------------
+  let module = null;
+  const shown = {};  // file name -> the bytes its link carries
+
+  function syncStorage(populate) {
+    return new Promise((resolve) => {
+      try {
+        module.FS.syncfs(populate, (error) => {
+          if (error) {
+            element('note').textContent = 'The files cannot be kept in this browser\'s storage.';
+          }
+          resolve();
+        });
+      } catch (error) {
+        resolve();
+      }
+    });
+  }
+
+  function readFile(name) {
+    try {
+      return module.FS.readFile(`${Directory}/${name}`);
+    } catch (error) {
+      return null;
+    }
+  }
+
+  function sameBytes(a, b) {
+    if (!a || !b || a.length !== b.length) {
+      return false;
+    }
+    for (let i = 0; i < a.length; ++i) {
+      if (a[i] !== b[i]) {
+        return false;
+      }
+    }
+    return true;
+  }
+
+  // Points each file's link at the file as it now stands in the program's directory.
+  function showFiles() {
+    for (const file of Files) {
+      const bytes = readFile(file.name);
+      if (!bytes || sameBytes(bytes, shown[file.name])) {
+        continue;
+      }
+      shown[file.name] = bytes;
+      const link = element(file.link);
+      if (link.href) {
+        URL.revokeObjectURL(link.href);
+      }
+      link.href = URL.createObjectURL(new Blob([bytes], {type: file.type}));
+      link.hidden = false;
+      if (file.name === 'pq35') {
+        element('report-text').textContent = new TextDecoder('latin1').decode(bytes);
+        element('print-report').hidden = false;
+      }
+    }
+  }
+
+  element('print-report').addEventListener('click', () => {
+    const report = element('report-text');
+    const wasHidden = report.hidden;
+    report.hidden = false;
+    const frame = document.createElement('iframe');
+    frame.style.display = 'none';
+    document.body.appendChild(frame);
+    const page = frame.contentDocument;
+    page.open();
+    page.write('<pre style="font: 11pt monospace"></pre>');
+    page.close();
+    page.querySelector('pre').textContent = report.textContent;
+    report.hidden = wasHidden;
+    frame.contentWindow.print();
+    setTimeout(() => frame.remove(), 1000);
+  });
+
+  // ---- the run -------------------------------------------------------------------------------
+  const frontEnd = {
+    draw(text, attributes, cursorColumn, cursorRow) {
+      pending = {text, attributes, cursorColumn, cursorRow};
+      if (!frameRequested) {
+        frameRequested = true;
+        requestAnimationFrame(() => {
+          frameRequested = false;
+          render();
+        });
+      }
+    },
+    async nextKey() {
+      render();
+      // Whole files only are ever at rest while a key is awaited: they are kept now.
+      await syncStorage(false);
+      showFiles();
+      if (!screenElement.hasAttribute('data-ready')) {
+        screenElement.setAttribute('data-ready', '');
+      }
+      if (keys.length > 0) {
+        return keys.shift();
+      }
+      return new Promise((resolve) => {
+        keyWaiter = resolve;
+      });
+    },
+    yieldToBrowser() {
+      render();
+      return new Promise((resolve) => {
+        const channel = new MessageChannel();
+        channel.port1.onmessage = () => resolve();
+        channel.port2.postMessage(0);
+      });
+    },
+    dropTypeAhead() {
+      keys = [];
+    },
+    beep() {
+      try {
+        const audio = new (window.AudioContext || window.webkitAudioContext)();
+        const tone = audio.createOscillator();
+        tone.frequency.value = 800;
+        tone.connect(audio.destination);
+        tone.start();
+        tone.stop(audio.currentTime + 0.1);
+        tone.onended = () => audio.close();
+      } catch (error) {
+        // no sound here
+      }
+    },
+  };
+
+  async function ended(status) {
+    running = false;
+    keyWaiter = null;
+    render();
+    await syncStorage(false);
+    showFiles();
+    element('exit-status').textContent = String(status);
+    element('exit-line').hidden = false;
+    element('report-text').hidden = !shown.pq35;
+    element('restart').hidden = false;
+    element('restart').focus();
+  }
+
+  function start() {
+    keys = [];
+    keyWaiter = null;
+    running = true;
+    screenElement.removeAttribute('data-ready');
+    element('exit-status').textContent = '';
+    element('exit-line').hidden = true;
+    element('restart').hidden = true;
+    element('report-text').hidden = true;
+    let exited = false;
+    const settings = {
+      pq35Page: frontEnd,
+      print: (text) => console.log(text),
+      printErr: (text) => console.error(text),
+      preRun: [(instance) => {
+        module = instance;
+        const FS = instance.FS;
+        try {
+          FS.mkdir(Directory);
+        } catch (error) {
+          // there already
+        }
+        FS.mount(FS.filesystems.IDBFS, {}, Directory);
+        FS.chdir(Directory);
+        instance.addRunDependency('storage');
+        syncStorage(true).then(() => {
+          showFiles();
+          instance.removeRunDependency('storage');
+        });
+      }],
+      onAbort: () => {
+        if (!exited) {
+          exited = true;
+          element('note').textContent = 'The program stopped on an error.';
+          ended(70);
+        }
+      },
+    };
+    createPq35(settings)
+        .then((instance) => instance.ccall('main', 'number', [], [], {async: true}))
+        .then((status) => {
+          if (!exited) {
+            exited = true;
+            ended(status);
+          }
+        });
+  }
+
+  element('restart').addEventListener('click', start);
+
+  // The screen's text, all blanks, sizes the screen before the program draws on it.
+  pending = {text: Array(Rows).fill(' '.repeat(Columns)).join('\n'),
+             attributes: new Uint8Array(Columns * Rows).fill(7), cursorColumn: 1, cursorRow: 1};
+  render();
+  fit();
+  if (document.fonts && document.fonts.ready) {
+    document.fonts.ready.then(fit);
+  }
+  start();
+})();
