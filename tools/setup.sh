@@ -6,7 +6,12 @@
 #        tools/setup.sh windows    the same, and the Windows build: the mingw-w64 cross compiler,
 #                                  Wine to run and test pq35.exe, GoogleTest's sources to build
 #                                  the tests for Windows, groff for the manual page as text
+#        tools/setup.sh web        the same, and the web build: emscripten, Node.js and npm,
+#                                  Chromium and a monospace font for the page's tests, then the
+#                                  tests' npm packages at the versions tests/web/package-lock.json
+#                                  pins (npm ci)
 set -euo pipefail
+cd "$(dirname "$0")/.."
 
 packages=(
   g++ cmake ninja-build pkg-config make
@@ -19,8 +24,14 @@ case "${1:-}" in
   windows)
     packages+=(g++-mingw-w64-x86-64-posix wine wine64 googletest groff-base)
     ;;
+  web)
+    packages+=(emscripten chromium fonts-dejavu-core)
+    # Node.js may come from elsewhere (a newer one with npm inside): Debian's only where none is.
+    command -v node >/dev/null || packages+=(nodejs)
+    command -v npm >/dev/null || packages+=(npm)
+    ;;
   *)
-    echo "usage: $0 [windows]" >&2
+    echo "usage: $0 [windows|web]" >&2
     exit 2
     ;;
 esac
@@ -32,15 +43,18 @@ for package in "${packages[@]}"; do
   fi
 done
 
-if [ ${#missing[@]} -eq 0 ]; then
-  exit 0
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  sudo=()
+  if [ "$(id -u)" -ne 0 ]; then
+    sudo=(sudo)
+  fi
+  export DEBIAN_FRONTEND=noninteractive
+  "${sudo[@]}" apt-get update -q </dev/null
+  "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}" </dev/null
 fi
 
-echo "Installing: ${missing[*]}"
-sudo=()
-if [ "$(id -u)" -ne 0 ]; then
-  sudo=(sudo)
+if [ "${1:-}" = web ]; then
+  # The browser tests drive Debian's Chromium: puppeteer-core downloads no browser of its own.
+  (cd tests/web && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund </dev/null)
 fi
-export DEBIAN_FRONTEND=noninteractive
-"${sudo[@]}" apt-get update -q </dev/null
-"${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}" </dev/null

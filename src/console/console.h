@@ -94,6 +94,11 @@ class Console {
   /// Called once at the end of the run, so a front end can show the last screen.
   virtual void finish() {}
 
+  /// How the closing screen tells the user to print the report, where this front end has a way
+  /// of its own (a page's print control); nothing where the system's print command is the way.
+  /// At most 52 characters.
+  virtual std::optional<std::string> reportPrintAdvice() const { return std::nullopt; }
+
  protected:
   /// Waits for the next key; nothing once no key can come any more.
   virtual std::optional<KeyPress> nextKey() = 0;

@@ -43,6 +43,10 @@ class PageConsole : public Console {
  public:
   void finish() override { draw(); }
   void dropTypeAhead() override { pageDropTypeAhead(); }
+  // The page's own print control stands below the screen once the report is written.
+  std::optional<std::string> reportPrintAdvice() const override {
+    return "Use \"Print the report\" below to print the file.";
+  }
 
  protected:
   std::optional<KeyPress> nextKey() override {

@@ -43,7 +43,9 @@ int showClosingScreen(Console& console, const ReportFileStatus& reportFile) {
   drawFrame(console, 11, 57, 8);  // sides in columns 12 and 70, rows 4 to 13
   printMessage(console, 7, Yellow, "Thank you, for using this program.");
   printMessage(console, 9, LightCyan, reportFileMessage(reportFile));
-  printMessage(console, 11, LightGreen, closingTexts().printAdvice);
+  // A front end with a print control of its own (the page's) names it instead of a command.
+  const std::optional<std::string> advice = console.reportPrintAdvice();
+  printMessage(console, 11, LightGreen, advice ? *advice : closingTexts().printAdvice);
   console.consolePrint("\r\n\n\n\n\n");
   return console.readKey();
 }

@@ -7,9 +7,10 @@
   const Columns = 80;
   const Rows = 25;
   const Directory = '/pq35';  // the program's current directory, kept in IndexedDB
+  // Both go out as plain bytes: a browser would add ".txt" to a text file's name.
   const Files = [
-    {name: 'pq35', link: 'report-file', type: 'text/plain'},
-    {name: 'pq-35.doc', link: 'manual-file', type: 'application/octet-stream'},
+    {name: 'pq35', link: 'report-file'},
+    {name: 'pq-35.doc', link: 'manual-file'},
   ];
 
   // Function and cursor keys as the PC's scan codes. F11 and F12 stay with the browser (full
@@ -44,6 +45,7 @@
     if (keyWaiter) {
       const resolve = keyWaiter;
       keyWaiter = null;
+      screenElement.removeAttribute('data-waiting');
       resolve(value);
     } else {
       keys.push(value);
@@ -272,7 +274,7 @@
       if (link.href) {
         URL.revokeObjectURL(link.href);
       }
-      link.href = URL.createObjectURL(new Blob([bytes], {type: file.type}));
+      link.href = URL.createObjectURL(new Blob([bytes], {type: 'application/octet-stream'}));
       link.hidden = false;
       if (file.name === 'pq35') {
         element('report-text').textContent = new TextDecoder('latin1').decode(bytes);
@@ -321,6 +323,8 @@
       if (keys.length > 0) {
         return keys.shift();
       }
+      // Scripts can tell that the program waits for a key and has none left to read.
+      screenElement.setAttribute('data-waiting', '');
       return new Promise((resolve) => {
         keyWaiter = resolve;
       });
@@ -354,6 +358,7 @@
   async function ended(status) {
     running = false;
     keyWaiter = null;
+    screenElement.removeAttribute('data-waiting');
     render();
     await syncStorage(false);
     showFiles();

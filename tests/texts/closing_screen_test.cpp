@@ -124,5 +124,22 @@ TEST(ClosingScreenTest, ReturnsTheCodeOfTheLastKey) {
   }
 }
 
+// A front end with a print control of its own (the page's) names it in place of the command.
+class ConsoleWithPrintControl : public TestConsole {
+ public:
+  std::optional<std::string> reportPrintAdvice() const override {
+    return "Use \"Print the report\" below to print the file.";
+  }
+};
+
+TEST(ClosingScreenTest, AFrontEndsOwnPrintAdviceTakesTheCommandsPlace) {
+  ConsoleWithPrintControl console;
+  console.pressKey('x');
+  console.pressKey(KeyEnter);
+  EXPECT_EQ(showClosingScreen(console, {true, {}}), 13);
+  expectMessage(console, 11, LightGreen, "Use \"Print the report\" below to print the file.");
+  expectMessage(console, 9, LightCyan, "The solution was written to the file PQ35.");
+}
+
 }  // namespace
 }  // namespace pq35::testing

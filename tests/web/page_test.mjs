@@ -1,0 +1,583 @@
+// The page pq35.html in headless Chromium, as a user meets it: opened from disk and from a static
+// web server on 127.0.0.1, jobs typed key by key, pasted, and typed on a phone's touch controls.
+// Every screen's text and colours are compared with the Linux build's in an 80 x 25 tmux window,
+// the downloaded files byte for byte with the files the Linux build wrote.
+//
+// Environment: PQ35_PAGE (default build/web/pq35.html), PQ35_LINUX_PROGRAM (default
+// build/debug/pq35), PQ35_WEB_ARTEFACTS (default build/web-tests: the phone's screenshot),
+// PQ35_CHROMIUM (default /usr/bin/chromium).
+import {test, before, after} from 'node:test';
+import assert from 'node:assert/strict';
+import {spawnSync} from 'node:child_process';
+import fs from 'node:fs';
+import http from 'node:http';
+import os from 'node:os';
+import path from 'node:path';
+import {fileURLToPath, pathToFileURL} from 'node:url';
+import puppeteer from 'puppeteer-core';
+
+const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
+const pagePath = path.resolve(process.env.PQ35_PAGE || path.join(root, 'build/web/pq35.html'));
+const linuxProgram =
+    path.resolve(process.env.PQ35_LINUX_PROGRAM || path.join(root, 'build/debug/pq35'));
+const artefacts =
+    path.resolve(process.env.PQ35_WEB_ARTEFACTS || path.join(root, 'build/web-tests'));
+const chromium = process.env.PQ35_CHROMIUM || '/usr/bin/chromium';
+
+// The worked examples: the dialog's lines, typed key by key, Enter after each.
+const examples = [
+  {name: 'whole lengths', lines: ['10', '3 4', '2 5', '0 0']},
+  {name: 'lengths with decimals', lines: ['10', '2.5 3', '2 2', '0 0']},
+  {name: 'standard length with a fraction', lines: ['100.5', '10 10', '0 0']},
+];
+const typical = examples[0];
+
+// The closing screen's print advice names the page's print control, not a command (row 11,
+// columns 18 to 69, inside the frame).
+const AdviceRow = 10;
+const AdviceCells = {row: AdviceRow, first: 17, end: 69};
+const PageAdvice = 'Use "Print the report" below to print the file.';
+
+// The PC's colours as the page shows them, by attribute.
+const Palette = ['#000000', '#0000aa', '#00aa00', '#00aaaa', '#aa0000', '#aa00aa', '#aa5500',
+                 '#aaaaaa', '#555555', '#5555ff', '#55ff55', '#55ffff', '#ff5555', '#ff55ff',
+                 '#ffff55', '#ffffff'];
+
+let browser;
+let server;
+let serverUrl;
+
+before(async () => {
+  assert.ok(fs.existsSync(pagePath), `${pagePath} is not built (cmake --build --preset web)`);
+  assert.ok(fs.existsSync(linuxProgram), `${linuxProgram} is not built`);
+  fs.mkdirSync(artefacts, {recursive: true});
+  // A static server that knows nothing of the page: it sends the file as it is.
+  server = http.createServer((request, response) => {
+    if (request.url === '/pq35.html') {
+      response.writeHead(200, {'Content-Type': 'text/html'});
+      response.end(fs.readFileSync(pagePath));
+    } else {
+      response.writeHead(404);
+      response.end();
+    }
+  });
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  serverUrl = `http://127.0.0.1:${server.address().port}/pq35.html`;
+  const args = ['--no-first-run', '--no-default-browser-check'];
+  if (process.getuid && process.getuid() === 0) {
+    args.push('--no-sandbox');  // Chromium's sandbox refuses to run as root
+  }
+  browser = await puppeteer.launch({executablePath: chromium, headless: true, args});
+});
+
+after(async () => {
+  if (browser) {
+    await browser.close();
+  }
+  if (server) {
+    server.close();
+  }
+});
+
+// Where the page is opened from; the server's address is known once it listens.
+const sources = [
+  {name: 'from disk', url: () => pathToFileURL(pagePath).href},
+  {name: 'from a web server', url: () => serverUrl},
+];
+
+// ---- the page ------------------------------------------------------------------------------
+
+// A fresh browser context (its own storage), a page in it opened at `url`, downloads into a
+// temporary directory.
+async function openPage(url, {viewport = {width: 1280, height: 800}, context} = {}) {
+  const downloads = fs.mkdtempSync(path.join(os.tmpdir(), 'pq35-downloads-'));
+  const ownContext = context || await browser.createBrowserContext(
+      {downloadBehavior: {policy: 'allow', downloadPath: downloads}});
+  const page = await ownContext.newPage();
+  await page.setViewport(viewport);
+  const errors = [];
+  page.on('pageerror', (error) => errors.push(error.message));
+  await page.goto(url);
+  await page.waitForSelector('#screen[data-ready]', {timeout: 30000});
+  return {page, context: ownContext, downloads, errors};
+}
+
+async function closePage(opened) {
+  await opened.context.close();
+  fs.rmSync(opened.downloads, {recursive: true, force: true});
+}
+
+// The screen as the user sees it: 25 rows of text, and each cell's colour as an attribute
+// (from the colour the browser draws it in).
+async function pageScreen(page) {
+  return page.$eval('#screen', (screen, palette) => {
+    const text = screen.textContent;
+    const colours = [[]];
+    const walker = document.createTreeWalker(screen, NodeFilter.SHOW_TEXT);
+    const toHex = (rgb) => '#' + rgb.match(/\d+/g).slice(0, 3)
+        .map((n) => Number(n).toString(16).padStart(2, '0')).join('');
+    for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+      const colour = palette.indexOf(toHex(getComputedStyle(node.parentElement).color));
+      for (const character of node.data) {
+        if (character === '\n') {
+          colours.push([]);
+        } else {
+          colours[colours.length - 1].push(colour);
+        }
+      }
+    }
+    return {rows: text.split('\n'), colours};
+  }, Palette);
+}
+
+// Waits until the program waits for a key with none left to read.
+async function programWaits(page) {
+  await page.waitForSelector('#screen[data-waiting]', {timeout: 60000});
+}
+
+async function pressKey(page, key) {
+  await page.keyboard.press(key);
+  await programWaits(page).catch(() => {});
+}
+
+// Types `text` key by key, each key once the program waits for it.
+async function typeKeys(page, text) {
+  for (const character of text) {
+    await page.keyboard.press(character === ' ' ? 'Space' : character);
+    await programWaits(page);
+  }
+}
+
+async function exitStatus(page) {
+  await page.waitForFunction(
+      () => document.getElementById('exit-status').textContent !== '', {timeout: 30000});
+  return Number(await page.$eval('#exit-status', (e) => e.textContent));
+}
+
+// The bytes a link carries, as a download saves them: clicks it and reads the saved file.
+async function downloaded(opened, linkId, name) {
+  const file = path.join(opened.downloads, name);
+  fs.rmSync(file, {force: true});
+  await opened.page.waitForSelector(`#${linkId}[href]:not([hidden])`, {timeout: 30000});
+  assert.equal(await opened.page.$eval(`#${linkId}`, (link) => link.getAttribute('download')),
+               name);
+  await opened.page.click(`#${linkId}`);
+  const deadline = Date.now() + 30000;
+  while (!fs.existsSync(file) && Date.now() < deadline) {
+    await new Promise((resolve) => setTimeout(resolve, 100));
+  }
+  assert.ok(fs.existsSync(file),
+            `${name} was not downloaded (found: ${fs.readdirSync(opened.downloads).join(", ")})`);
+  return fs.readFileSync(file);
+}
+
+// The bytes a link carries, read in the page.
+async function linkBytes(page, linkId) {
+  const bytes = await page.$eval(`#${linkId}`, async (link) => {
+    if (!link.href || link.hidden) {
+      return null;
+    }
+    const response = await fetch(link.href);
+    return Array.from(new Uint8Array(await response.arrayBuffer()));
+  });
+  return bytes && Buffer.from(bytes);
+}
+
+// ---- the Linux build in tmux ---------------------------------------------------------------
+
+class LinuxRun {
+  constructor() {
+    this.directory = fs.mkdtempSync(path.join(os.tmpdir(), 'pq35-linux-'));
+    this.socket = `pq35-web-test-${process.pid}-${LinuxRun.count = (LinuxRun.count || 0) + 1}`;
+    const type = ['tmux-256color', 'screen-256color', 'xterm-256color']
+        .find((name) => spawnSync('infocmp', [name]).status === 0) || 'xterm';
+    const line = `TERM=${type} LANG=C.UTF-8 LC_ALL=C.UTF-8; export TERM LANG LC_ALL; ` +
+        `'${linuxProgram}'; echo "status=$?"; sleep 60`;
+    this.tmux('-f', '/dev/null', '-u', 'new-session', '-d', '-s', 'pq35', '-x', '80', '-y', '25',
+              '-c', this.directory, line);
+  }
+
+  tmux(...args) {
+    const result = spawnSync('tmux', ['-L', this.socket, ...args], {encoding: 'utf8'});
+    assert.equal(result.status, 0, `tmux ${args.join(' ')}: ${result.stderr}`);
+    return result.stdout;
+  }
+
+  type(text) {
+    this.tmux('send-keys', '-t', 'pq35', '-l', '--', text);
+  }
+
+  key(name) {
+    this.tmux('send-keys', '-t', 'pq35', name);
+  }
+
+  // The pane's rows (trailing blanks trimmed) and each cell's colour, parsed from its SGR codes.
+  screen() {
+    const captured = this.tmux('capture-pane', '-p', '-e', '-t', 'pq35');
+    const rows = [];
+    const colours = [];
+    let text = '';
+    let cells = [];
+    let colour = -1;
+    let bold = false;
+    const fromAnsi = [0, 4, 2, 6, 1, 5, 3, 7];
+    const pcColour = () => {
+      if (colour < 0 || colour > 15) {
+        return colour < 0 ? 7 : colour;
+      }
+      let pc = fromAnsi[colour % 8] + (colour >= 8 ? 8 : 0);
+      return bold && pc < 8 ? pc + 8 : pc;
+    };
+    for (let at = 0; at < captured.length;) {
+      if (captured.startsWith('\x1b[', at)) {
+        const end = captured.slice(at + 2).search(/[A-Za-z]/) + at + 2;
+        if (captured[end] === 'm') {
+          const values = captured.slice(at + 2, end).split(';').map((v) => Number(v || 0));
+          for (let i = 0; i < values.length; ++i) {
+            const value = values[i];
+            if (value === 0) {
+              colour = -1;
+              bold = false;
+            } else if (value === 1) {
+              bold = true;
+            } else if (value === 22) {
+              bold = false;
+            } else if (value >= 30 && value <= 37) {
+              colour = value - 30;
+            } else if (value >= 90 && value <= 97) {
+              colour = value - 90 + 8;
+            } else if (value === 39) {
+              colour = -1;
+            } else if (value === 38 && values[i + 1] === 5) {
+              colour = values[i + 2];
+              i += 2;
+            }
+          }
+        }
+        at = end + 1;
+      } else if (captured[at] === '\n') {
+        rows.push(text);
+        colours.push(cells);
+        text = '';
+        cells = [];
+        at += 1;
+      } else {
+        const character = String.fromCodePoint(captured.codePointAt(at));
+        text += character;
+        cells.push(pcColour());
+        at += character.length;
+      }
+    }
+    return {rows, colours};
+  }
+
+  // Waits until the pane shows `expected` rows (trimmed), but for the cells of `skip`.
+  async waitForRows(expected, skip = null) {
+    const deadline = Date.now() + 20000;
+    let shown;
+    while (Date.now() < deadline) {
+      shown = this.screen();
+      if (sameRows(shown.rows, expected, skip)) {
+        return shown;
+      }
+      await new Promise((resolve) => setTimeout(resolve, 50));
+    }
+    assert.fail(`the Linux build's screen never became the page's:\n` +
+                `${shown.rows.join('\n')}\n---- the page's:\n${expected.join('\n')}`);
+  }
+
+  async waitForStatus() {
+    const deadline = Date.now() + 20000;
+    while (Date.now() < deadline) {
+      const found = this.tmux('capture-pane', '-p', '-t', 'pq35').match(/status=(\d+)/);
+      if (found) {
+        return Number(found[1]);
+      }
+      await new Promise((resolve) => setTimeout(resolve, 50));
+    }
+    assert.fail('the Linux build did not end');
+  }
+
+  file(name) {
+    return fs.readFileSync(path.join(this.directory, name));
+  }
+
+  close() {
+    spawnSync('tmux', ['-L', this.socket, 'kill-server']);
+    fs.rmSync(this.directory, {recursive: true, force: true});
+  }
+}
+
+const trimmed = (row) => row.replace(/ +$/, '');
+
+// `rows` with the cells of `skip` (a row and its columns first to end - 1) blanked.
+function masked(rows, skip) {
+  return rows.map((text, row) => {
+    if (!skip || row !== skip.row) {
+      return text;
+    }
+    const cells = [...text.padEnd(80, ' ')];
+    cells.fill(' ', skip.first, skip.end);
+    return cells.join('');
+  });
+}
+
+function sameRows(linuxRows, pageRows, skip) {
+  const linux = masked(linuxRows, skip);
+  const page = masked(pageRows, skip);
+  for (let row = 0; row < 25; ++row) {
+    if (trimmed(linux[row] || '') !== trimmed(page[row] || '')) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// The page's screen against the Linux build's: the same text, and every character that shows
+// in the same colour (a blank's colour cannot be seen).
+async function expectSameScreen(page, linux, what, skip = null) {
+  const shown = await pageScreen(page);
+  assert.equal(shown.rows.length, 25, `${what}: 25 rows`);
+  for (const row of shown.rows) {
+    assert.equal([...row].length, 80, `${what}: 80 columns in "${row}"`);
+  }
+  const terminal = await linux.waitForRows(shown.rows, skip);
+  const rows = masked(shown.rows, skip);
+  for (let row = 0; row < 25; ++row) {
+    const characters = [...rows[row]];
+    characters.forEach((character, column) => {
+      if (character !== ' ' && character !== '\u00a0') {
+        assert.equal(shown.colours[row][column], terminal.colours[row][column],
+                     `${what}: the colour of "${character}" in row ${row + 1}, ` +
+                     `column ${column + 1}`);
+      }
+    });
+  }
+  return shown;
+}
+
+// Types the same keys on the page and on the Linux build, comparing the screen at every wait
+// that follows a line or a key of its own: the title, the dialog after each line, the plan, the
+// closing screen. Ends with `lastKey` (a puppeteer key name and its tmux name).
+async function runBoth(page, linux, lines, lastKey = {page: 'Enter', tmux: 'Enter'}) {
+  await expectSameScreen(page, linux, 'the title screen');
+  await pressKey(page, 'x');
+  linux.type('x');
+  await expectSameScreen(page, linux, 'the dialog');
+  for (const text of lines) {
+    await typeKeys(page, text);
+    linux.type(text);
+    await pressKey(page, 'Enter');
+    linux.key('Enter');
+    await expectSameScreen(page, linux, `the screen after "${text}"`);
+  }
+  await pressKey(page, 'Enter');
+  linux.key('Enter');
+  const closing = await expectSameScreen(page, linux, 'the closing screen', AdviceCells);
+  assert.equal([...closing.rows[AdviceRow]].slice(17, 17 + PageAdvice.length).join(''),
+               PageAdvice);
+  assert.ok(closing.colours[AdviceRow].slice(17, 17 + PageAdvice.length).every((c) => c === 10),
+            'the print advice is light green');
+  await page.keyboard.press(lastKey.page);
+  linux.key(lastKey.tmux);
+  return {page: await exitStatus(page), linux: await linux.waitForStatus()};
+}
+
+// ---- the tests -----------------------------------------------------------------------------
+
+for (const source of sources) {
+  test(`worked examples typed key by key ${source.name} show the Linux build's screens and ` +
+       'files', async () => {
+    for (const example of examples) {
+      const opened = await openPage(source.url());
+      const linux = new LinuxRun();
+      try {
+        const status = await runBoth(opened.page, linux, example.lines);
+        assert.deepEqual(status, {page: 13, linux: 13}, example.name);
+        for (const [link, name] of [['report-file', 'pq35'], ['manual-file', 'pq-35.doc']]) {
+          assert.ok((await downloaded(opened, link, name)).equals(linux.file(name)),
+                    `${example.name}: ${name} as the Linux build wrote it`);
+        }
+        // The report is shown as text too, as the file holds it.
+        const shownReport = await opened.page.$eval('#report-text', (e) => e.textContent);
+        assert.equal(shownReport, linux.file('pq35').toString('latin1'));
+        assert.deepEqual(opened.errors, []);
+      } finally {
+        linux.close();
+        await closePage(opened);
+      }
+    }
+  });
+}
+
+test('the last key gives the exit status: Enter 13, Escape 27, a 97, F1 0', async () => {
+  const cases = [{key: 'Enter', status: 13}, {key: 'Escape', status: 27}, {key: 'a', status: 97},
+                 {key: 'F1', status: 0}];
+  for (const {key, status} of cases) {
+    const opened = await openPage(serverUrl);
+    try {
+      await pressKey(opened.page, 'x');
+      for (const line of typical.lines) {
+        await typeKeys(opened.page, line);
+        await pressKey(opened.page, 'Enter');
+      }
+      await pressKey(opened.page, 'Enter');
+      await opened.page.keyboard.press(key);
+      assert.equal(await exitStatus(opened.page), status, key);
+      // Another run starts on the same page.
+      await opened.page.click('#restart');
+      await opened.page.waitForSelector('#screen[data-ready]');
+      assert.equal(await opened.page.$eval('#exit-status', (e) => e.textContent), '');
+    } finally {
+      await closePage(opened);
+    }
+  }
+});
+
+test('keys typed before the program waits, and pasted text, are type-ahead', async () => {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  try {
+    // The page is loaded but the program not started: keys go into the type-ahead at once.
+    await page.goto(serverUrl, {waitUntil: 'domcontentloaded'});
+    await page.keyboard.press('x');
+    await page.waitForSelector('#screen[data-ready]');
+    await page.$eval('#screen', (screen, text) => {
+      const data = new DataTransfer();
+      data.setData('text/plain', text);
+      screen.dispatchEvent(new ClipboardEvent('paste', {clipboardData: data, bubbles: true}));
+    }, typical.lines.join('\r\n') + '\r\n');
+    await page.waitForFunction(
+        () => document.getElementById('screen').textContent.includes('Total waste'));
+    const linux = spawnSync(linuxProgram, [], {
+      input: 'x' + typical.lines.join('\n') + '\n',
+      cwd: fs.mkdtempSync(path.join(os.tmpdir(), 'pq35-pipe-')),
+    });
+    const screens = linux.stdout.toString('utf8').split('\n');
+    // The screens in the pipe: the title, the dialog, the plan, the closing screen.
+    const planScreen = screens.slice(50, 75);
+    await programWaits(page);
+    const shown = await pageScreen(page);
+    assert.deepEqual(shown.rows.map(trimmed), planScreen.map(trimmed));
+  } finally {
+    await context.close();
+  }
+});
+
+test('a reload keeps the earlier report and manual; a run cut short leaves them', async () => {
+  const context = await browser.createBrowserContext();
+  let opened = await openPage(serverUrl, {context});
+  try {
+    await pressKey(opened.page, 'x');
+    for (const line of typical.lines) {
+      await typeKeys(opened.page, line);
+      await pressKey(opened.page, 'Enter');
+    }
+    await pressKey(opened.page, 'Enter');
+    await opened.page.keyboard.press('Enter');
+    await exitStatus(opened.page);
+    const report = await linkBytes(opened.page, 'report-file');
+    const manual = await linkBytes(opened.page, 'manual-file');
+    assert.ok(report && report.length > 0 && manual && manual.length > 0);
+
+    // A new visit finds both files; a run cut short in its dialog (the page reloaded) leaves
+    // them as they were.
+    await opened.page.reload();
+    await opened.page.waitForSelector('#screen[data-ready]');
+    assert.ok((await linkBytes(opened.page, 'report-file')).equals(report));
+    await pressKey(opened.page, 'x');
+    await typeKeys(opened.page, '20');
+    await pressKey(opened.page, 'Enter');
+    await opened.page.reload();
+    await opened.page.waitForSelector('#screen[data-ready]');
+    assert.ok((await linkBytes(opened.page, 'report-file')).equals(report));
+    assert.ok((await linkBytes(opened.page, 'manual-file')).equals(manual));
+  } finally {
+    await closePage(opened);
+  }
+});
+
+test('on a phone the touch controls type a job and the screen fills the width', async () => {
+  const viewport = {width: 390, height: 844, isMobile: true, hasTouch: true, deviceScaleFactor: 2};
+  const opened = await openPage(serverUrl, {viewport});
+  const linux = new LinuxRun();
+  try {
+    const page = opened.page;
+    assert.equal(await page.$eval('#controls', (e) => e.hidden), false, 'the controls show');
+    const box = await page.$eval('#screen', (e) => {
+      const r = e.getBoundingClientRect();
+      return {left: r.left, right: r.right, top: r.top, bottom: r.bottom};
+    });
+    assert.ok(box.left >= -0.5 && box.right <= 390.5, 'the screen fits across');
+    assert.ok(box.right - box.left > 370, 'the screen fills the width');
+    // Rows tall enough to read: at least 12 CSS pixels each.
+    assert.ok((box.bottom - box.top) / 25 >= 12, `rows ${(box.bottom - box.top) / 25} px high`);
+
+    await page.tap('#display');
+    await page.type('#line', 'x');
+    linux.type('x');
+    await programWaits(page);
+    for (const line of typical.lines) {
+      // A soft keyboard puts text into the input line; the Enter button ends the line.
+      await page.$eval('#line', (input, text) => {
+        input.value = text;
+        input.dispatchEvent(new InputEvent('input', {inputType: 'insertText', data: text}));
+      }, line);
+      await page.tap('#key-enter');
+      linux.type(line);
+      linux.key('Enter');
+      await programWaits(page);
+    }
+    await expectSameScreen(page, linux, 'the plan on a phone');
+    await page.screenshot({path: path.join(artefacts, 'phone-390x844.png')});
+    await page.tap('#key-enter');
+    linux.key('Enter');
+    await programWaits(page);
+    await page.tap('#key-escape');
+    linux.key('Escape');
+    assert.equal(await exitStatus(page), 27);
+    assert.equal(await linux.waitForStatus(), 27);
+    assert.ok((await linkBytes(page, 'report-file')).equals(linux.file('pq35')));
+  } finally {
+    linux.close();
+    await closePage(opened);
+  }
+});
+
+test('browser shortcuts are left to the browser, each program key is taken once', async () => {
+  const opened = await openPage(serverUrl);
+  try {
+    const page = opened.page;
+    const passed = await page.evaluate(() => {
+      const seen = [];
+      document.addEventListener('keydown', (event) => seen.push([event.key, event.defaultPrevented]));
+      window.seenKeys = seen;
+    });
+    assert.equal(passed, undefined);
+    await page.keyboard.down('Control');
+    await page.keyboard.press('KeyC');
+    await page.keyboard.up('Control');
+    await page.keyboard.press('F12');
+    await pressKey(page, 'x');
+    const seen = await page.evaluate(() => window.seenKeys);
+    const prevented = Object.fromEntries(seen.map(([key, defaultPrevented]) => [key, defaultPrevented]));
+    assert.equal(prevented.c, false, 'Ctrl-C stays with the browser');
+    assert.equal(prevented.F12, false, 'F12 stays with the browser');
+    assert.equal(prevented.x, true, 'x goes to the program');
+    // The title took one key: the dialog waits for the standard length, with the input line
+    // focused nothing is typed twice.
+    const shown = await pageScreen(page);
+    assert.ok(shown.rows.join('\n').includes('Standard length ?'));
+    await page.evaluate(() => {
+      const line = document.getElementById('line');
+      document.getElementById('controls').hidden = false;
+      line.focus();
+    });
+    await typeKeys(page, '12');
+    assert.equal(await page.$eval('#line', (e) => e.value), '');
+    const dialog = await pageScreen(page);
+    assert.match(dialog.rows.join('\n'), /Standard length \? = +12 *\n/);
+  } finally {
+    await closePage(opened);
+  }
+});

@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Builds the web build (pq35.html and pq35-node.js) and tests it against the Linux build: the
+# Node.js program in pipes, byte for byte, and the page in headless Chromium, opened from disk
+# and from a static server on 127.0.0.1. Needs `tools/setup.sh web`; needs no terminal and no
+# standard input. The phone-sized screenshot is kept in build/web-tests/.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+echo "+ web build"
+cmake --preset web
+cmake --build --preset web
+
+echo "+ the linux build to compare with"
+cmake --preset debug >/dev/null
+cmake --build --preset debug --target pq35
+
+echo "+ pq35-node.js against the linux build"
+node --test tests/web/node_pipe_test.mjs </dev/null
+
+echo "+ pq35.html in headless chromium"
+node --test tests/web/page_test.mjs </dev/null
