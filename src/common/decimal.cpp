@@ -1,10 +1,11 @@
 #include "common/decimal.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <ostream>
 #include <string>
+
+#include "common/real_text.h"
 
 namespace pq35 {
 namespace {
@@ -46,10 +47,7 @@ Decimal::Decimal(float value) {
     kind_ = Kind::NaN;
     return;
   }
-  std::array<char, 64> text{};
-  std::to_chars_result written = std::to_chars(text.data(), text.data() + text.size(), value);
-  *this =
-      *fromText(std::string_view(text.data(), static_cast<std::size_t>(written.ptr - text.data())));
+  *this = *fromText(shortestRealText(value));
 }
 
 std::optional<Decimal> Decimal::fromText(std::string_view text) {

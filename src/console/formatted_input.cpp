@@ -1,12 +1,12 @@
 #include "console/formatted_input.h"
 
 #include <cctype>
-#include <charconv>
 #include <climits>
 #include <cstdlib>
 #include <limits>
 
 #include "common/decimal.h"
+#include "common/real_text.h"
 
 namespace pq35 {
 namespace {
@@ -32,11 +32,11 @@ Real parseReal(const std::string& text, const Decimal& exact) {
   const char* first = text.c_str();
   const char* last = first + text.size();
   if (*first == '+') {
-    ++first;  // from_chars takes a leading minus only
+    ++first;  // the reading takes a leading minus only
   }
   Real value = 0;
-  std::from_chars_result parsed = std::from_chars(first, last, value);
-  if (parsed.ec == std::errc::result_out_of_range) {
+  RealRead parsed = readReal(first, last, value);
+  if (parsed.error == std::errc::result_out_of_range) {
     value = exact.isAtLeastOneInMagnitude() ? std::numeric_limits<Real>::infinity() : 0;
     if (exact < Decimal()) {
       value = -value;

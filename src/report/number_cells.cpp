@@ -1,17 +1,12 @@
 #include "report/number_cells.h"
 
-#include <charconv>
-
 #include "common/printf_text.h"
+#include "common/real_text.h"
 
 namespace pq35 {
 
 std::string fixedText(int width, int decimals, double value) {
-  char digits[400];
-  std::to_chars_result written =
-      std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, decimals);
-  *written.ptr = '\0';
-  return printfText("%*s", width, digits);
+  return printfText("%*s", width, fixedRealText(value, decimals).c_str());
 }
 
 std::string hundredthsText(int width, int decimals, std::int64_t hundredths) {
