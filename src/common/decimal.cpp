@@ -199,10 +199,16 @@ std::partial_ordering Decimal::compareMagnitude(const Decimal& other) const {
     return exponent_ <=> other.exponent_;
   }
   // Same place of the first digit: the digits decide, a shorter run being the smaller, as
-  // neither ends in 0.
-  return std::lexicographical_compare_three_way(digits_.begin(), digits_.begin() + digitCount_,
-                                                other.digits_.begin(),
-                                                other.digits_.begin() + other.digitCount_);
+  // neither ends in 0. (Spelled out: the web build's C++ library has no
+  // lexicographical_compare_three_way.)
+  const int common = std::min(digitCount_, other.digitCount_);
+  for (int at = 0; at < common; ++at) {
+    const auto index = static_cast<std::size_t>(at);
+    if (digits_[index] != other.digits_[index]) {
+      return digits_[index] <=> other.digits_[index];
+    }
+  }
+  return digitCount_ <=> other.digitCount_;
 }
 
 std::partial_ordering operator<=>(const Decimal& a, const Decimal& b) {

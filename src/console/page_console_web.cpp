@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "console/code_page_437.h"
+#include "common/code_page_437.h"
 #include "console/page_console.h"
 #include "console/terminal_translation.h"
 
@@ -50,18 +50,14 @@ class PageConsole : public Console {
 
  protected:
   std::optional<KeyPress> nextKey() override {
-    while (true) {
-      draw();
-      int value = pageNextKey();
-      lastYield_ = emscripten_get_now();
-      if (value < 0) {
-        return KeyPress{0, static_cast<std::uint8_t>(-value)};
-      }
-      if (std::optional<KeyPress> key = keyForCharacter(static_cast<char32_t>(value))) {
-        return key;
-      }
-      // A character that code page 437 lacks is no key of the PC's; the wait goes on.
+    draw();
+    const int value = pageNextKey();
+    lastYield_ = emscripten_get_now();
+    if (value < 0) {
+      return KeyPress{0, static_cast<std::uint8_t>(-value)};
     }
+    // As on a terminal: a character that code page 437 lacks is '?', as it is shown.
+    return keyForCharacter(static_cast<char32_t>(value));
   }
 
   void beep() override { pageBeep(); }

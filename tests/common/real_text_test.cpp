@@ -46,7 +46,9 @@ std::vector<float> hardFloats() {
   return values;
 }
 
-#if defined(__cpp_lib_to_chars) && __cpp_lib_to_chars >= 201611L
+// The fallbacks serve the web build, whose C library (emscripten's) prints and reads exactly;
+// they are compared where the C++ library has floating-point charconv to compare with, on Linux.
+#if defined(__cpp_lib_to_chars) && __cpp_lib_to_chars >= 201611L && !defined(_WIN32)
 
 TEST(RealTextTest, ShortestTextIsTheTextToCharsWrites) {
   int wrong = 0;
