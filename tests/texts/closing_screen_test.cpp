@@ -138,7 +138,7 @@ TEST(ClosingScreenTest, AFrontEndsOwnPrintAdviceTakesTheCommandsPlace) {
   console.pressKey(KeyEnter);
   EXPECT_EQ(showClosingScreen(console, {true, {}}), 13);
   expectMessage(console, 11, LightGreen, "Use \"Print the report\" below to print the file.");
-  expectMessage(console, 9, LightCyan, "The solution was written to the file PQ35.");
+  expectMessage(console, 9, LightCyan, reportFileMessage({true, {}}));
 }
 
 }  // namespace
