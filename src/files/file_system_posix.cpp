@@ -77,7 +77,14 @@ int openRetrying(const char* path, int flags, mode_t mode = 0) {
 bool lockAsHeld(int descriptor) { return ::flock(descriptor, LOCK_EX | LOCK_NB) == 0; }
 
 // A file that the Linux kernel can make without a name, and give one later through /proc.
-bool unnamedFilesCanBeNamed() { return ::access("/proc/self/fd", X_OK) == 0; }
+// Emscripten's file systems (the web build's) have no hard links to give it one.
+bool unnamedFilesCanBeNamed() {
+#ifdef __EMSCRIPTEN__
+  return false;
+#else
+  return ::access("/proc/self/fd", X_OK) == 0;
+#endif
+}
 
 std::string procPathOf(int descriptor) { return "/proc/self/fd/" + std::to_string(descriptor); }
 

@@ -1,6 +1,6 @@
 // pq35-node.js, the program for Node.js, in a pipe: for the same input it prints the same screens
-// and errors, writes the same files byte for byte into its current directory, and ends with the
-// same status as the Linux build.
+// and errors, writes the same files byte for byte and with the same permissions into its current
+// directory, and ends with the same status as the Linux build.
 //
 // Environment: PQ35_NODE_PROGRAM (default build/web/pq35-node.js), PQ35_LINUX_PROGRAM (default
 // build/debug/pq35).
@@ -27,11 +27,13 @@ function run(command, args, input, earlier = {}) {
   const result = spawnSync(command, args, {cwd: directory, input, timeout: 60000});
   assert.equal(result.error, undefined, `${command}: ${result.error}`);
   const files = {};
+  const modes = {};
   for (const name of fs.readdirSync(directory).sort()) {
     files[name] = fs.readFileSync(path.join(directory, name));
+    modes[name] = fs.statSync(path.join(directory, name)).mode;
   }
   fs.rmSync(directory, {recursive: true, force: true});
-  return {status: result.status, output: result.stdout, errors: result.stderr, files};
+  return {status: result.status, output: result.stdout, errors: result.stderr, files, modes};
 }
 
 function expectSameRun(input, status, earlier = {}) {
@@ -45,6 +47,8 @@ function expectSameRun(input, status, earlier = {}) {
   assert.deepEqual(Object.keys(node.files), Object.keys(linux.files));
   for (const name of Object.keys(linux.files)) {
     assert.ok(node.files[name].equals(linux.files[name]), name);
+    assert.equal((node.modes[name] & 0o7777).toString(8), (linux.modes[name] & 0o7777).toString(8),
+                 `the permissions of ${name}`);
   }
   return {linux, node};
 }
