@@ -31,8 +31,10 @@ BudgetedOutcome searchByClosedCountdown(const SearchProblem& problem, std::int64
                                         ClosedTry when) {
   ClosingTable closing(problem, workspace, fold);
   bool planned = closing.plan();
-  if (when == ClosedTry::WhereItClosesTwoKinds && (!planned || problem.kinds - closing.first() < 2)) {
-    return GivenUp{};
+  if (when == ClosedTry::WhereItLikelyEnds &&
+      (!planned || problem.kinds - closing.first() < 2 ||
+       patternsBefore(problem, closing.first(), nodeBudget / 2) > nodeBudget / 2)) {
+    return GivenUp{};  // the walk through the earlier kinds could not end within the budget
   }
   if (!planned) {
     return searchByCountdown(problem, nodeBudget);

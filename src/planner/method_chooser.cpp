@@ -149,13 +149,15 @@ BudgetedOutcome cheapResidueTables(const SearchProblem& problem, std::int64_t su
 // finishes lines of long pieces in a few MiB that the other methods find costly.
 BudgetedOutcome closedCountdown(const SearchProblem& problem, std::int64_t sure,
                                 SearchWorkspace& workspace) {
-  std::int64_t nodes = std::min(sure / 4 / ClosedNodeCost, ClosedCountdownMostNodes);
+  // The table's patterns are listed and ordered like those of a meet in the middle.
+  std::int64_t tableCost = MaxClosingPatterns * MeetTablePatternCost;
+  std::int64_t nodes = std::min((sure / 4 - tableCost) / ClosedNodeCost, ClosedCountdownMostNodes);
   if (nodes < QuickCountdownLeastNodes) {
     return GivenUp{};
   }
   workspace.keepOnly(Holder::ClosingTable);
   return searchByClosedCountdown(problem, nodes, workspace, ClosingFold::WhereItPays,
-                                 ClosedTry::WhereItClosesTwoKinds);
+                                 ClosedTry::WhereItLikelyEnds);
 }
 
 // Step 5: the sure method, which always runs to its end.

@@ -80,8 +80,10 @@ enum class ClosingFold { WhereItPays, Never };
 /// patterns (as many last kinds as have at most 2^17 patterns that fit, not counting those of a
 /// kind folded out): the walk goes through the earlier kinds only and looks up the best fill of
 /// what they leave. Where not even the last kind fits in the table, the plain countdown.
-/// `WhereItClosesTwoKinds` gives up at once where the table would close the last kind alone.
-enum class ClosedTry { Always, WhereItClosesTwoKinds };
+/// `WhereItLikelyEnds` gives up at once where the table would close the last kind alone, or
+/// where the earlier kinds have more patterns than half the budget (a walk through them visits
+/// about two nodes a pattern).
+enum class ClosedTry { Always, WhereItLikelyEnds };
 BudgetedOutcome searchByClosedCountdown(const SearchProblem& problem, std::int64_t nodeBudget,
                                         SearchWorkspace& workspace,
                                         ClosingFold fold = ClosingFold::WhereItPays,
