@@ -19,10 +19,19 @@ bool waitForInput(int descriptor, int milliseconds) {
     const ULONGLONG end = ::GetTickCount64() + static_cast<ULONGLONG>(milliseconds);
     while (true) {
       DWORD available = 0;
-      if (!::PeekNamedPipe(input, nullptr, 0, nullptr, &available, nullptr) || available > 0) {
+      const bool peeked = ::PeekNamedPipe(input, nullptr, 0, nullptr, &available, nullptr) != 0;
+      if (available > 0 || (!peeked && ::GetLastError() == ERROR_BROKEN_PIPE)) {
         return true;  // bytes to read, or the writer is gone and the read sees the end
       }
-      if (::GetTickCount64() >= end) {
+      const ULONGLONG now = ::GetTickCount64();
+      if (now >= end) {
+        return false;
+      }
+      if (!peeked) {
+        // A pipe that the peek cannot look into (Wine answers error 50 for some): nothing can be
+        // known before the time is up, so the wait holds to its end, and whatever came
+        // meanwhile is read after it.
+        ::Sleep(static_cast<DWORD>(end - now));
         return false;
       }
       ::Sleep(PollMilliseconds);

@@ -31,6 +31,14 @@ bool isDirectory(const std::filesystem::path& path) {
          !has(attributes, FILE_ATTRIBUTE_REPARSE_POINT);
 }
 
+// A link to a directory (a directory symbolic link or junction, or under Wine a Unix one).
+bool isDirectoryLink(const std::filesystem::path& path) {
+  DWORD attributes = attributesOf(path);
+  return has(attributes, FILE_ATTRIBUTE_DIRECTORY) && has(attributes, FILE_ATTRIBUTE_REPARSE_POINT);
+}
+
+constexpr const char* DirectoryLinkInTheWay = "a directory link is in the way";
+
 // The system's own message, first letter small and without the closing full stop.
 std::string systemMessage(DWORD error) {
   char* text = nullptr;
@@ -56,8 +64,11 @@ std::string reasonFor(DWORD error, const std::filesystem::path& path) {
   case ERROR_ACCESS_DENIED:
   case ERROR_PRIVILEGE_NOT_HELD:
   case ERROR_SHARING_VIOLATION:
-    // Windows reports a directory under the name this way as well.
-    return isDirectory(path) ? "a directory is in the way" : "permission denied";
+    // Windows reports a directory, or a link to one, under the name this way as well.
+    if (isDirectory(path)) {
+      return "a directory is in the way";
+    }
+    return isDirectoryLink(path) ? DirectoryLinkInTheWay : "permission denied";
   case ERROR_DISK_FULL:
   case ERROR_HANDLE_DISK_FULL:
     return "the disk is full";
@@ -263,10 +274,12 @@ std::string renameOver(const std::filesystem::path& from, const std::filesystem:
     return "a directory is in the way";
   }
   if (has(attributes, FILE_ATTRIBUTE_REPARSE_POINT) && has(attributes, FILE_ATTRIBUTE_DIRECTORY)) {
-    // MoveFileExW replaces no link to a directory; the link itself goes first. For that moment
-    // the name stands empty, never for a part of the file.
-    ::RemoveDirectoryW(to.c_str());
-  } else if (has(attributes, FILE_ATTRIBUTE_READONLY) &&
+    // MoveFileExW replaces no link to a directory, and removing the link first is not safe
+    // everywhere: Wine's RemoveDirectoryW removes the directory it points to, when empty. The
+    // link stays, and the reason says what is in the way.
+    return DirectoryLinkInTheWay;
+  }
+  if (has(attributes, FILE_ATTRIBUTE_READONLY) &&
              !has(attributes, FILE_ATTRIBUTE_REPARSE_POINT)) {
     // MoveFileExW refuses to replace a read-only file, which rename(2) replaces.
     ::SetFileAttributesW(to.c_str(), attributes & ~DWORD{FILE_ATTRIBUTE_READONLY});

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -106,6 +107,60 @@ TEST_F(WindowsPipeRunTest, WorkedExamplesGiveTheLinuxBuildsScreensAndFilesByteFo
       // The temporary manual file is gone from both.
       expectSameDirectoryNames(runs);
     }
+  }
+}
+
+// Runs `program` (started by `starter`, a command line) at the end of a pipe that gives a lone
+// byte 0, then after half a second the rest of a run's keys.
+ProgramRun runAfterALoneZero(const std::filesystem::path& directory, const std::string& starter) {
+  ProgramOptions options;
+  options.binary = "/bin/sh";
+  options.arguments = {
+      "-c", "(sleep 1; printf '\\0'; sleep 0.5; printf 'H10\\n3 4\\n0 0\\nka') | " + starter};
+  options.timeoutSeconds = WindowsRunSeconds;
+  return runProgram(directory, "", options);
+}
+
+TEST_F(WindowsPipeRunTest, ALoneByteZeroWaitsATenthOfASecondForItsScanCodeInBothBuilds) {
+  // The 0 is the title's key of its own after a tenth of a second, "H10" the dialog's first line
+  // (not a number, dropped), and no piece type is ever taken; were the 0 taken with the H as
+  // one extended key, the run would plan 3 x 4 and end with 'a'.
+  BothRuns runs;
+  runs.linux = runAfterALoneZero(runs.linuxDirectory.path(), std::string("'") + PQ35_BINARY + "'");
+  runs.windows = runAfterALoneZero(runs.windowsDirectory.path(), wineCommand(program_));
+  EXPECT_EQ(runs.linux.exitStatus, 1) << runs.linux.errors;
+  EXPECT_EQ(runs.windows.exitStatus, runs.linux.exitStatus) << runs.windows.errors;
+  EXPECT_EQ(runs.windows.output, runs.linux.output);
+  EXPECT_EQ(runs.windows.errors, runs.linux.errors);
+}
+
+TEST_F(WindowsPipeRunTest, ALinkToADirectoryNamedLikeTheReportIsLeftAloneAndNamedAsTheReason) {
+  struct Case {
+    const char* name;
+    bool empty;  // an empty directory is what Wine's RemoveDirectoryW would remove through it
+  };
+  for (const Case c : {Case{"an empty directory", true}, Case{"a directory with a file", false}}) {
+    SCOPED_TRACE(c.name);
+    TempDirectory run;
+    TempDirectory elsewhere;
+    const std::filesystem::path pointedAt = elsewhere.path() / "kept";
+    std::filesystem::create_directory(pointedAt);
+    if (!c.empty) {
+      std::ofstream(pointedAt / "inside") << "kept";
+    }
+    std::filesystem::create_directory_symlink(pointedAt, run.path() / "pq35");
+    ProgramOptions options;
+    options.binary = wineLoader();
+    options.arguments = {program_.string()};
+    options.timeoutSeconds = WindowsRunSeconds;
+    const ProgramRun windows = runProgram(run.path(), "x10\n3 4\n0 0\n\n\n", options);
+    EXPECT_EQ(windows.exitStatus, 13) << windows.errors;
+    EXPECT_NE(windows.output.find("PQ35 was NOT written: a directory link is in the way"),
+              std::string::npos)
+        << windows.output;
+    EXPECT_TRUE(std::filesystem::is_symlink(run.path() / "pq35"));
+    EXPECT_TRUE(std::filesystem::is_directory(pointedAt));
+    EXPECT_EQ(std::filesystem::exists(pointedAt / "inside"), !c.empty);
   }
 }
 
