@@ -112,12 +112,12 @@ enum class Leftover {
 /// Removes what an earlier run of this user left under `path`: a regular file (a read-only one
 /// too) that the running user owns and that no live run holds open (see `OwnedFile::create`).
 /// A link, a directory, a FIFO, another user's file and a file still being written are left
-/// alone. On Windows, where owners are not compared, any regular file counts as a leftover.
+/// alone. On Windows, where owners are not compared, any regular file that no process holds
+/// open counts as a leftover.
 Leftover removeLeftover(const std::filesystem::path& path);
 
 /// Removes every leftover (as `removeLeftover` tells them) in `directory` whose name is
-/// `prefix` followed by six letters or digits, as `TemporaryFile::createBeside` names them.
-/// Does nothing on Windows, where a file being written cannot be told from a leftover.
+/// `prefix` followed by six letters or digits, as `TemporaryFile::createFor` names them.
 void removeLeftoversNamed(const std::filesystem::path& directory, std::string_view prefix);
 
 /// Whether entries of `directory` may be removed and renamed: false for a directory marked

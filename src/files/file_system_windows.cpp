@@ -4,8 +4,10 @@
 // identity was checked, and MoveFileExW with MOVEFILE_REPLACE_EXISTING to replace.
 #include <windows.h>
 
+#include <algorithm>
 #include <array>
 #include <cctype>
+#include <string_view>
 
 #include "files/file_system.h"
 
@@ -245,7 +247,7 @@ bool OwnedFile::linkAs(const std::filesystem::path&) { return false; }
 void OwnedFile::takePermissionsFor(const std::filesystem::path&) {}
 
 Leftover removeLeftover(const std::filesystem::path& path) {
-  DWORD attributes = attributesOf(path);
+  const DWORD attributes = attributesOf(path);
   if (attributes == INVALID_FILE_ATTRIBUTES) {
     return Leftover::None;
   }
@@ -253,15 +255,49 @@ Leftover removeLeftover(const std::filesystem::path& path) {
     return Leftover::Foreign;
   }
   // A read-only file is removed on POSIX without asking; here its attribute must go first.
-  if (has(attributes, FILE_ATTRIBUTE_READONLY)) {
+  const bool readOnly = has(attributes, FILE_ATTRIBUTE_READONLY);
+  if (readOnly) {
     ::SetFileAttributesW(path.c_str(), attributes & ~DWORD{FILE_ATTRIBUTE_READONLY});
   }
-  return ::DeleteFileW(path.c_str()) || ::GetLastError() == ERROR_FILE_NOT_FOUND
-             ? Leftover::None
-             : Leftover::Foreign;
+  // Opened sharing nothing, which fails while any run still has the file open: a run keeps its
+  // temporary file open from its making to its rename.
+  HANDLE handle = ::CreateFileW(path.c_str(), DELETE | FILE_READ_ATTRIBUTES, 0, nullptr,
+                                OPEN_EXISTING, EntryItself, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    const DWORD error = ::GetLastError();
+    if (readOnly) {
+      ::SetFileAttributesW(path.c_str(), attributes);
+    }
+    if (error == ERROR_FILE_NOT_FOUND) {
+      return Leftover::None;
+    }
+    return error == ERROR_SHARING_VIOLATION ? Leftover::Held : Leftover::Foreign;
+  }
+  const bool removed = deleteOnClose(handle);
+  ::CloseHandle(handle);
+  return removed ? Leftover::None : Leftover::Foreign;
 }
 
-void removeLeftoversNamed(const std::filesystem::path&, std::string_view) {}
+void removeLeftoversNamed(const std::filesystem::path& directory, std::string_view prefix) {
+  const std::wstring widePrefix(prefix.begin(), prefix.end());  // the program's names are ASCII
+  const std::filesystem::path pattern = directory / (widePrefix + L"??????");
+  WIN32_FIND_DATAW found{};
+  HANDLE search = ::FindFirstFileW(pattern.c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) {
+    return;
+  }
+  do {
+    const std::wstring_view name = found.cFileName;
+    bool fits = name.size() == widePrefix.size() + 6 && name.starts_with(widePrefix);
+    for (wchar_t c : name.substr(std::min(name.size(), widePrefix.size()))) {
+      fits = fits && c < 128 && std::isalnum(static_cast<unsigned char>(c)) != 0;
+    }
+    if (fits) {
+      removeLeftover(directory / std::wstring(name));
+    }
+  } while (::FindNextFileW(search, &found));
+  ::FindClose(search);
+}
 
 bool directoryAllowsRemoval(const std::filesystem::path&) { return true; }
 
@@ -279,8 +315,7 @@ std::string renameOver(const std::filesystem::path& from, const std::filesystem:
     // link stays, and the reason says what is in the way.
     return DirectoryLinkInTheWay;
   }
-  if (has(attributes, FILE_ATTRIBUTE_READONLY) &&
-             !has(attributes, FILE_ATTRIBUTE_REPARSE_POINT)) {
+  if (has(attributes, FILE_ATTRIBUTE_READONLY) && !has(attributes, FILE_ATTRIBUTE_REPARSE_POINT)) {
     // MoveFileExW refuses to replace a read-only file, which rename(2) replaces.
     ::SetFileAttributesW(to.c_str(), attributes & ~DWORD{FILE_ATTRIBUTE_READONLY});
   }

@@ -101,6 +101,23 @@ TEST(WindowsFileSystemTest, LeftoversGoReadOnlyOnesTooButNoDirectory) {
   EXPECT_EQ(namesIn(directory.path()), std::vector<std::string>{"directory"});
 }
 
+TEST(WindowsFileSystemTest, LeftoversOfEarlierRunsGoButNotAFileARunHoldsOpen) {
+  TempDirectory directory;
+  writeFile(directory.path() / "pq35.tmp-a1B2c3", "left");
+  writeFile(directory.path() / "pq35.tmp-ReadOn", "left");
+  makeReadOnly(directory.path() / "pq35.tmp-ReadOn");
+  OwnedFile held = OwnedFile::create(directory.path() / "pq35.tmp-held00");
+  ASSERT_TRUE(held.isOpen());
+  fs::create_directory(directory.path() / "pq35.tmp-dir000");
+  writeFile(directory.path() / "pq35.tmp-a1B2c3d", "a longer name");
+  writeFile(directory.path() / "pq35.tmp-a1B2_3", "an odd letter");
+  removeLeftoversNamed(directory.path(), "pq35.tmp-");
+  EXPECT_EQ(namesIn(directory.path()),
+            (std::vector<std::string>{"pq35.tmp-a1B2_3", "pq35.tmp-a1B2c3d", "pq35.tmp-dir000",
+                                      "pq35.tmp-held00"}));
+  EXPECT_EQ(removeLeftover(directory.path() / "pq35.tmp-held00"), Leftover::Held);
+}
+
 TEST(WindowsFileSystemTest, RenameOverReplacesInOneStepOrSaysWhy) {
   struct Case {
     const char* name;
