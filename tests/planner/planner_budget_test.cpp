@@ -230,6 +230,14 @@ TEST(PlannerBudgetTest, TheWorkspaceHoldsNoMoreThanTheCapAfterAnyLineOfAPlan) {
     while (testing::literalPiecesLeft(state)) {
       SearchResult found = findBestPattern(state, workspace);
       ASSERT_LE(workspace.held(), PlannerMemoryCap) << "line " << lines;
+      // One method's buffers at a time: the others' were let go before it filled its own.
+      int holders = 0;
+      for (SearchWorkspace::Holder holder :
+           {SearchWorkspace::Holder::ReachableSums, SearchWorkspace::Holder::ResidueTables,
+            SearchWorkspace::Holder::ClosingTable}) {
+        holders += (workspace.heldBy(holder) > 0) ? 1 : 0;
+      }
+      ASSERT_LE(holders, 1) << "line " << lines;
       most = std::max(most, workspace.held());
       std::int32_t repeat = MaxPieceCount;
       for (std::size_t k = 0; k < found.pattern.counts.size(); ++k) {
