@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 #include <utility>
 #include <vector>
@@ -239,15 +240,24 @@ bool canPlaceCursor() {
 // installed (`known` false) or the type cannot place the cursor; the terminal is then left
 // as it was.
 SCREEN* cursesFor(const char* type, bool& known) {
-  // Looked up first, since a newterm that fails to find the type leaves memory behind.
+  // Looked up first, since a newterm that fails to find the type leaves memory behind. Curses
+  // says no more than that it failed; memory that ran out is no missing terminal type.
+  errno = 0;
   known = ::tgetent(nullptr, type) == 1;
   if (!known) {
+    if (errno == ENOMEM) {
+      throw std::bad_alloc();
+    }
     return nullptr;
   }
   SCREEN* screen = nullptr;
   {
     SizeForCurses size(windowSize());
+    errno = 0;
     screen = ::newterm(type, stdout, stdin);
+  }
+  if (screen == nullptr && errno == ENOMEM) {
+    throw std::bad_alloc();
   }
   if (screen != nullptr && !canPlaceCursor()) {
     ::endwin();  // newterm already took the terminal's modes
