@@ -151,7 +151,9 @@ bool unnamedFilesWork(const fs::path& directory) {
 
 TEST(TemporaryFileTest, IsNamedBesideItsTargetOnlyWhileNeededAndRemovedWhenItGoes) {
   TempDirectory directory;
-  ASSERT_TRUE(unnamedFilesWork(directory.path())) << "this file system makes no unnamed files";
+  if (!unnamedFilesWork(directory.path())) {
+    GTEST_SKIP() << "skipped: this file system makes no unnamed files (O_TMPFILE)";
+  }
   const fs::path target = directory.path() / "pq35";
   {
     TemporaryFile file = TemporaryFile::createFor(target);

@@ -12,9 +12,11 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <optional>
 #include <random>
 #include <thread>
 
+#include "files/file_system.h"
 #include "reliability/run_screens.h"
 #include "texts/manual_file.h"
 
@@ -74,8 +76,12 @@ TEST(FileLeftoversTest, RunsKilledAtRandomMomentsLeaveNoTemporaryFileForTheNextR
               leftovers);
   EXPECT_GT(killed, Kills / 2) << "the kills came too late to test anything";
   // Each leftover stood for the instant between a file's naming and its rename; it stays for the
-  // next run to see only until that run writes the same file.
-  EXPECT_LT(leftovers, Kills / 10);
+  // next run to see only until that run writes the same file. Where the file system makes no
+  // unnamed files, a file has its temporary name all the while it is written.
+  const std::optional<OwnedFile> unnamed = OwnedFile::createUnnamed(directory.path());
+  if (unnamed && unnamed->isOpen()) {
+    EXPECT_LT(leftovers, Kills / 10);
+  }
   const ProgramRun next = runProgramWithInput(directory.path(), TypicalRun, {});
   EXPECT_EQ(next.exitStatus, 13) << next.errors;
   EXPECT_EQ(namesIn(directory.path()), (std::vector<std::string>{"pq-35.doc", "pq35"}));
