@@ -243,6 +243,22 @@ TEST_F(FileFaultsTest, EarlierFilesThatMayNotBeReplacedStayAndTheReasonIsShown) 
   }
 }
 
+TEST_F(FileFaultsTest, FourDescriptorsAreEnoughForBothFiles) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "skipped: the sanitizers' own runtime needs more descriptors than these";
+#endif
+  // The three standard streams and one more: each file is written, named and put in place
+  // through one descriptor, and the directory synced through it once the file is closed.
+  leaveEarlierFiles(directory_.path());
+  ProgramOptions options;
+  options.binary = "/bin/sh";
+  options.arguments = {"-c", "ulimit -n 4; exec \"$0\"", PQ35_BINARY};
+  ProgramRun run = runProgram(directory_.path(), TypicalRun, options);
+  expectSameRunWithMessage(run, reference_, closingMessage(streamScreens(reference_.run.output)));
+  EXPECT_EQ(run.errors, "");
+  expectWholeOrEarlierFiles(directory_.path(), reference_, true, true);
+}
+
 TEST_F(FileFaultsTest, OutputThatNobodyReadsLosesTheScreensButTheRunGoesOnAndWritesItsFiles) {
   ProgramOptions options;
   options.outputUnread = true;
