@@ -252,7 +252,9 @@ TEST_F(FileFaultsTest, FourDescriptorsAreEnoughForBothFiles) {
   leaveEarlierFiles(directory_.path());
   ProgramOptions options;
   options.binary = "/bin/sh";
-  options.arguments = {"-c", "ulimit -n 4; exec \"$0\"", PQ35_BINARY};
+  // Whatever the test's own runner left open above the standard streams is closed first.
+  options.arguments = {"-c", "exec 3>&- 4>&- 5>&- 6>&- 7>&- 8>&- 9>&-; ulimit -n 4; exec \"$0\"",
+                       PQ35_BINARY};
   ProgramRun run = runProgram(directory_.path(), TypicalRun, options);
   expectSameRunWithMessage(run, reference_, closingMessage(streamScreens(reference_.run.output)));
   EXPECT_EQ(run.errors, "");
