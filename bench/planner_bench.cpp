@@ -7,6 +7,8 @@
 //   pq35_planner_bench [literal budget in seconds, default 90]
 //   pq35_planner_bench search SECONDS [SEED]   (the search of slowest_job_search.h)
 //   pq35_planner_bench job "BAR | LENGTH x COUNT | ..."   (one job, as the search prints it)
+//   pq35_planner_bench lines [SECONDS]   (every job in one process: the time per plan line,
+//                                          each plan repeated for SECONDS, default 0.05)
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -72,7 +74,6 @@ std::vector<BenchJob> corpus() {
   }
   std::uniform_int_distribution<int> hundredths(100, 20000);
   for (int i = 1; i <= 4; ++i) {
-    CutJob typed;
     std::vector<PieceEntry> entries;
     for (int k = 0; k < 7; ++k) {
       entries.push_back({static_cast<float>(hundredths(random)) / 100.0f, 99999});
@@ -268,9 +269,50 @@ double benchJob(const BenchJob& bench, double literalBudget) {
   return used;
 }
 
+// Every job in this one process, without the literal plan: the time per plan line as the
+// program itself takes it, which a build without fork (the web build under Node.js) can measure
+// too. A job's plan is made again and again for at least `seconds`, timed as a whole, so that
+// neither the clock's resolution nor the cost of reading it counts; the fastest of three such
+// rounds is kept.
+void timePlanLines(double seconds) {
+  std::printf("%-28s %6s %8s %12s\n", "job", "lines", "plans", "per line us");
+  double sumOfPerLine = 0;
+  for (const BenchJob& bench : corpus()) {
+    double fastest = 0;
+    std::size_t lines = 0;
+    long plans = 0;
+    for (int round = 0; round < 3; ++round) {
+      const Clock::time_point start = Clock::now();
+      long made = 0;
+      std::size_t count = 0;
+      do {
+        CutJob job = bench.job;
+        count = 0;
+        pq35::buildPlan(job, [&count](const CutJob&, const PlanLine&) { ++count; });
+        ++made;
+      } while (secondsSince(start) < seconds);
+      const double perPlan = secondsSince(start) / static_cast<double>(made);
+      if (round == 0 || perPlan < fastest) {
+        fastest = perPlan;
+        plans = made;
+      }
+      lines = count;
+    }
+    const double perLine = fastest / static_cast<double>(std::max<std::size_t>(1, lines));
+    sumOfPerLine += perLine;
+    std::printf("%-28s %6zu %8ld %12.3f\n", bench.name.c_str(), lines, plans, perLine * 1e6);
+    std::fflush(stdout);
+  }
+  std::printf("%-28s %6s %8s %12.3f\n", "all jobs (sum)", "", "", sumOfPerLine * 1e6);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc > 1 && std::string(argv[1]) == "lines") {
+    timePlanLines(argc > 2 ? std::max(0.001, std::atof(argv[2])) : 0.05);
+    return 0;
+  }
   if (argc > 2 && std::string(argv[1]) == "search") {
     unsigned long seed = (argc > 3) ? std::strtoul(argv[3], nullptr, 10) : 35;
     pq35::bench::searchSlowestJob(std::atof(argv[2]), seed);

@@ -6,14 +6,32 @@
 # The program and its data inside the one output file; memory as the plan needs it.
 set(PQ35_WEB_LINK_OPTIONS -sSINGLE_FILE=1 -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1)
 
+# The program catches exceptions (a plan that runs out of memory), which emscripten leaves out
+# unless asked. WebAssembly's own exceptions cost nothing until one is thrown; emscripten's
+# JavaScript ones route every call that may throw through JavaScript and slow the planner by
+# half.
+set(PQ35_WEB_EXCEPTIONS -fwasm-exceptions)
+target_compile_options(pq35_core PUBLIC ${PQ35_WEB_EXCEPTIONS})
+target_link_options(pq35_core PUBLIC ${PQ35_WEB_EXCEPTIONS})
+
 set_target_properties(pq35 PROPERTIES OUTPUT_NAME pq35-node SUFFIX .js)
 target_link_options(pq35 PRIVATE ${PQ35_WEB_LINK_OPTIONS} -sENVIRONMENT=node -sNODERAWFS=1)
 
 # The page's program: waits for keys and lets the browser run by awaiting the page's promises
 # (asyncify), and keeps its directory in IndexedDB. The page calls main itself, as an
 # asynchronous call whose promise gives main's result, the exit status.
+#
+# Asyncify cannot unwind through WebAssembly's exceptions, and emscripten's JavaScript ones would
+# slow the page's planner (every call that may throw goes through JavaScript, and asyncify then
+# instruments them all). So the page's program is built from the same sources without exception
+# catching: where the Node.js build ends a run whose memory ran out with status 70, the page's
+# run stops, and the page says so and shows status 70.
+get_target_property(PQ35_CORE_SOURCES pq35_core SOURCES)
+add_library(pq35_page_core STATIC ${PQ35_CORE_SOURCES})
+target_include_directories(pq35_page_core PUBLIC ${CMAKE_SOURCE_DIR}/src)
+add_dependencies(pq35_page_core pq35_stored_texts)
 add_executable(pq35_page src/main.cpp src/console/page_console_web.cpp)
-target_link_libraries(pq35_page PRIVATE pq35_core)
+target_link_libraries(pq35_page PRIVATE pq35_page_core)
 target_link_options(pq35_page PRIVATE ${PQ35_WEB_LINK_OPTIONS} -sENVIRONMENT=web -sASYNCIFY=1
                     -sASYNCIFY_STACK_SIZE=65536
                     -sMODULARIZE=1 -sEXPORT_NAME=createPq35 -sFORCE_FILESYSTEM=1 -lidbfs.js
@@ -31,3 +49,26 @@ add_custom_command(
   COMMENT "Putting the program and its front end into pq35.html"
   VERBATIM)
 add_custom_target(pq35_html ALL DEPENDS ${PQ35_PAGE})
+
+# The planner's benchmark under Node.js (`pq35-planner-bench.js lines`), to hold the planner's
+# speed in WebAssembly against the native build's; built on request only.
+add_executable(pq35_planner_bench_node EXCLUDE_FROM_ALL bench/planner_bench.cpp
+               bench/slowest_job_search.cpp tests/support/literal_countdown.cpp
+               tests/support/prepared_job.cpp)
+target_include_directories(pq35_planner_bench_node PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+target_link_libraries(pq35_planner_bench_node PRIVATE pq35_core)
+set_target_properties(pq35_planner_bench_node PROPERTIES OUTPUT_NAME pq35-planner-bench SUFFIX .js)
+target_link_options(pq35_planner_bench_node PRIVATE ${PQ35_WEB_LINK_OPTIONS} -sENVIRONMENT=node
+                    -sNODERAWFS=1)
+
+# The same benchmark built as the page's program is (no exception catching, asyncify), to hold
+# the page's planner against the others.
+add_executable(pq35_planner_bench_page EXCLUDE_FROM_ALL bench/planner_bench.cpp
+               bench/slowest_job_search.cpp tests/support/literal_countdown.cpp
+               tests/support/prepared_job.cpp)
+target_include_directories(pq35_planner_bench_page PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+target_link_libraries(pq35_planner_bench_page PRIVATE pq35_page_core)
+set_target_properties(pq35_planner_bench_page PROPERTIES OUTPUT_NAME pq35-planner-bench-page
+                                                         SUFFIX .js)
+target_link_options(pq35_planner_bench_page PRIVATE ${PQ35_WEB_LINK_OPTIONS} -sENVIRONMENT=node
+                    -sNODERAWFS=1 -sASYNCIFY=1)

@@ -414,6 +414,14 @@
             exited = true;
             ended(status);
           }
+        }, () => {
+          // The page's program catches no exceptions: one that ends the run (memory that ran
+          // out) ends it as the Linux build does, with status 70.
+          if (!exited) {
+            exited = true;
+            element('note').textContent = 'The run stopped: memory ran out.';
+            ended(70);
+          }
         });
   }
 

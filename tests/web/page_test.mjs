@@ -148,6 +148,17 @@ async function typeKeys(page, text) {
   }
 }
 
+// Types the typical run on the page key by key up to its last key: the title's key, the
+// dialog, the report's key.
+async function typeTypicalRun(page) {
+  await pressKey(page, 'x');
+  for (const line of typical.lines) {
+    await typeKeys(page, line);
+    await pressKey(page, 'Enter');
+  }
+  await pressKey(page, 'Enter');
+}
+
 async function exitStatus(page) {
   await page.waitForFunction(
       () => document.getElementById('exit-status').textContent !== '', {timeout: 30000});
@@ -416,12 +427,7 @@ test('the last key gives the exit status: Enter 13, Escape 27, a 97, F1 0', asyn
   for (const {key, status} of cases) {
     const opened = await openPage(serverUrl);
     try {
-      await pressKey(opened.page, 'x');
-      for (const line of typical.lines) {
-        await typeKeys(opened.page, line);
-        await pressKey(opened.page, 'Enter');
-      }
-      await pressKey(opened.page, 'Enter');
+      await typeTypicalRun(opened.page);
       await opened.page.keyboard.press(key);
       assert.equal(await exitStatus(opened.page), status, key);
       // Another run starts on the same page.
@@ -468,12 +474,7 @@ test('a reload keeps the earlier report and manual; a run cut short leaves them'
   const context = await browser.createBrowserContext();
   let opened = await openPage(serverUrl, {context});
   try {
-    await pressKey(opened.page, 'x');
-    for (const line of typical.lines) {
-      await typeKeys(opened.page, line);
-      await pressKey(opened.page, 'Enter');
-    }
-    await pressKey(opened.page, 'Enter');
+    await typeTypicalRun(opened.page);
     await opened.page.keyboard.press('Enter');
     await exitStatus(opened.page);
     const report = await linkBytes(opened.page, 'report-file');
