@@ -11,10 +11,12 @@ namespace pq35 {
 
 inline constexpr int MaxPieceTypes = 7;
 inline constexpr std::int32_t MaxPieceCount = 99999;
-/// The longest standard length taken, in hundredths: 21474836.47 units, the most hundredths a
-/// signed 32-bit length holds. Every other figure that grows with the bar (pieces per bar, sums
-/// of patterns, totals) is held in a wider type.
-inline constexpr std::int32_t LargestHundredths = 2147483647;
+/// The longest standard length taken, in hundredths: 2147483.64 units, the longest length in
+/// hundredths whose thousandths still fit a signed 32-bit integer (2147483.647 is the most), as
+/// lengths are held. The planner's bounds are worked out and measured up to this bar; at ten
+/// times it single plan lines take seconds. Every figure that grows with the bar (pieces per
+/// bar, sums of patterns, totals) is held in a wider type.
+inline constexpr std::int32_t LargestHundredths = 214748364;
 
 /// How a length is shown: without decimals, with two, or (an empty slot) not at all.
 enum class DisplayMode : std::int16_t { Whole = 0, TwoDecimals = 1, Empty = 2 };

@@ -112,8 +112,8 @@ TEST(JobEntryTest, TakesValuesWithinTheirRangesAndEndsAsTheInputSays) {
       {"a standard length below one hundredth is refused", "0.005\n0.01\n0 0\n",
        JobEntryResult::Taken, 0.01f, none},
       {"a standard length above the largest is refused",
-       "21474836.471\n1e10\n21474836.47\n21474836.47 1\n0 0\n", JobEntryResult::Taken,
-       typed("21474836.47"), taken({{typed("21474836.47"), 1}})},
+       "2147483.641\n2147483.65\n1e10\n2147483.64\n2147483.64 1\n0 0\n",
+       JobEntryResult::Taken, typed("2147483.64"), taken({{typed("2147483.64"), 1}})},
       // Lengths are kept exactly as typed, and compared so.
       {"lengths are kept to the last typed digit", "16.049999\n16.049999 1\n0 0\n",
        JobEntryResult::Taken, typed("16.049999"), taken({{typed("16.049999"), 1}})},

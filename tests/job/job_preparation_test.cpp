@@ -80,10 +80,11 @@ TEST(JobPreparationTest, ConvertsTypedLengthsToHundredthsRoundedLengthAndDisplay
       {"0.000000001e7", 1, "0.01", DisplayMode::TwoDecimals},
       {"000012.340000", 1234, "12.34", DisplayMode::TwoDecimals},
       // The ends of the range.
-      {"21474836.47", LargestHundredths, "21474836.47", DisplayMode::TwoDecimals},
-      {"21474836.479", LargestHundredths, "21474836.47", DisplayMode::TwoDecimals},
-      {"1e300", LargestHundredths, "21474836.47", DisplayMode::TwoDecimals},
-      {"inf", LargestHundredths, "21474836.47", DisplayMode::TwoDecimals},
+      {"2147483.64", LargestHundredths, "2147483.64", DisplayMode::TwoDecimals},
+      {"2147483.649", LargestHundredths, "2147483.64", DisplayMode::TwoDecimals},
+      {"2147483.65", LargestHundredths, "2147483.64", DisplayMode::TwoDecimals},
+      {"1e300", LargestHundredths, "2147483.64", DisplayMode::TwoDecimals},
+      {"inf", LargestHundredths, "2147483.64", DisplayMode::TwoDecimals},
       {"0.01", 1, "0.01", DisplayMode::TwoDecimals},
       {"0.0099999", 0, "0", DisplayMode::Whole},
       {"0", 0, "0", DisplayMode::Whole},
@@ -158,7 +159,7 @@ TEST(JobPreparationTest, ALargerLengthNeverGetsFewerHundredths) {
       faults.add(typedText(toHundredths(length).hundredths) + " then fewer at the next float");
     }
   };
-  const float top = 21474836.0f;
+  const float top = 2147483.5f;
   // Around every two-decimal value up to 1000, where truncation changes its result.
   for (std::int64_t typed = 1; typed <= 100000; ++typed) {
     float length = std::strtof(typedText(typed).c_str(), nullptr);
@@ -167,7 +168,7 @@ TEST(JobPreparationTest, ALargerLengthNeverGetsFewerHundredths) {
   }
   // Runs of neighbouring floats where a float is finer than, about as fine as, and coarser
   // than a hundredth, and at the top of the range.
-  for (float start : {0.005f, 16.0f, 65530.0f, 131060.0f, 300000.0f, 21470000.0f}) {
+  for (float start : {0.005f, 16.0f, 65530.0f, 131060.0f, 300000.0f, 2147000.0f}) {
     float length = start;
     for (int step = 0; step < 20000 && length < top; ++step) {
       checkStep(length);
