@@ -4,6 +4,7 @@
 // tries of methods without such a bound come first only where their budgets are a small part
 // of that sure cost, so a line that they do not settle pays little for them.
 #include <algorithm>
+#include <new>
 
 #include "planner/closing_table.h"
 #include "planner/search_problem.h"
@@ -104,12 +105,13 @@ void considerMeetInTheMiddle(const SearchProblem& problem, const SearchWorkspace
   if (mostPatterns <= 0 || mostNodes <= 0) {
     return;
   }
-  std::optional<MeetInTheMiddlePlan> meet = planMeetInTheMiddle(
-      problem, mostPatterns, mostNodes, ClosedNodeCost, MeetTablePatternCost);
+  std::optional<MeetInTheMiddlePlan> meet =
+      planMeetInTheMiddle(problem, mostPatterns, mostNodes, ClosedNodeCost, MeetTablePatternCost);
   if (!meet) {
     return;
   }
-  std::int64_t cost = meet->walkNodes * ClosedNodeCost + meet->tablePatterns * MeetTablePatternCost +
+  std::int64_t cost = meet->walkNodes * ClosedNodeCost +
+                      meet->tablePatterns * MeetTablePatternCost +
                       newMemoryCost(workspace, Holder::ClosingTable, meet->tableBytes);
   if (cost < choice.cost) {
     choice = SureChoice{.method = SureMethod::MeetInTheMiddle, .cost = cost, .meet = meet};
@@ -118,8 +120,8 @@ void considerMeetInTheMiddle(const SearchProblem& problem, const SearchWorkspace
 
 // Step 3: a plain countdown with a budget of a quarter of the sure cost. Most lines end here.
 BudgetedOutcome quickCountdown(const SearchProblem& problem, std::int64_t sure) {
-  std::int64_t nodes = std::clamp(sure / CountdownNodeCost / 4, QuickCountdownLeastNodes,
-                                  QuickCountdownMostNodes);
+  std::int64_t nodes =
+      std::clamp(sure / CountdownNodeCost / 4, QuickCountdownLeastNodes, QuickCountdownMostNodes);
   return searchByCountdown(problem, nodes);
 }
 
@@ -185,10 +187,30 @@ std::optional<SlotCounts> runSureMethod(const SearchProblem& problem, const Sure
 
 // Step 6, where no method's cost is bounded within the memory cap: bars of many million units
 // whose every count binds, with too many patterns to meet in the middle. The countdown with
-// residue tables of the longest reach closes the branches within it and bounds the others; it
-// runs to its end, in a time that no formula bounds (see the planner's document).
+// residue tables of the longest reach closes the branches within it and bounds the others, in a
+// time that no formula bounds; so it may take only as long as the reachable sums would. A line
+// that it does not settle goes to the reachable sums beyond the cap (at the largest bar about
+// 190 MiB and a few tenths of a second), which are let go again at once so that the later lines
+// find the cap kept. Only where that memory cannot be had does the countdown run to its end.
 std::optional<SlotCounts> unboundedSearch(const SearchProblem& problem,
                                           SearchWorkspace& workspace) {
+  std::int64_t sumsCost =
+      reachableSumsCost(problem) * SumsWordCost + reachableSumsBytes(problem) * NewByteCost;
+  workspace.keepOnly(Holder::ResidueTables);
+  BudgetedOutcome tried = searchByResidueClasses(
+      problem, std::max<std::int64_t>(sumsCost / ClosedNodeCost, 1), workspace);
+  if (const Finished* done = finishedOutcome(tried)) {
+    return done->counts;
+  }
+  workspace.keepOnly(Holder::ReachableSums);
+  workspace.release(Holder::ReachableSums);
+  try {
+    std::optional<SlotCounts> counts = searchByReachableSums(problem, workspace);
+    workspace.release(Holder::ReachableSums);
+    return counts;
+  } catch (const std::bad_alloc&) {
+    workspace.release(Holder::ReachableSums);
+  }
   workspace.keepOnly(Holder::ResidueTables);
   return std::get<Finished>(searchByResidueClasses(problem, Unlimited, workspace)).counts;
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <variant>
 
+#include "job/job_preparation.h"
 #include "planner/plan.h"
 #include "planner/search_problem.h"
 #include "support/literal_countdown.h"
@@ -62,10 +63,8 @@ struct BudgetedMethod {
 };
 
 const BudgetedMethod BudgetedMethods[] = {
-    {"countdown",
-     [](const SearchProblem& problem, std::int64_t budget, SearchWorkspace&) {
-       return searchByCountdown(problem, budget);
-     }},
+    {"countdown", [](const SearchProblem& problem, std::int64_t budget,
+                     SearchWorkspace&) { return searchByCountdown(problem, budget); }},
     {"closed countdown",
      [](const SearchProblem& problem, std::int64_t budget, SearchWorkspace& workspace) {
        return searchByClosedCountdown(problem, budget, workspace);
@@ -142,12 +141,12 @@ TEST(PlannerBudgetTest, TheFirstLineOnABarOf1999573HoldsOneTwoFourOneTwelveFourF
   EXPECT_EQ(found.barWaste, 19);
 }
 
-// Three long pieces, one of each, of lengths in classes 10, 15 and 25 - `shortBy` modulo the 100 hundredths of a short piece that never
-// binds, on a bar of `quotient` hundred and 50 hundredths: the residue tables of that modulus
-// hold the largest quotient there is, `quotient`. With `shortBy` 0 the three long pieces alone
-// fit exactly, and the bar's own class is reached at that quotient; otherwise no pattern
-// reaches that class, and a table that took the mark of an unreached class for that quotient
-// would claim an exact fit.
+// Three long pieces, one of each, of lengths in classes 10, 15 and 25 - `shortBy` modulo the 100
+// hundredths of a short piece that never binds, on a bar of `quotient` hundred and 50 hundredths:
+// the residue tables of that modulus hold the largest quotient there is, `quotient`. With `shortBy`
+// 0 the three long pieces alone fit exactly, and the bar's own class is reached at that quotient;
+// otherwise no pattern reaches that class, and a table that took the mark of an unreached class for
+// that quotient would claim an exact fit.
 CutJob widthEdgeJob(std::int32_t quotient, std::int64_t shortBy) {
   std::int64_t bar = std::int64_t{quotient} * 100 + 50;
   std::int64_t base = (bar - 50) / 3 / 100 * 100;
@@ -155,10 +154,9 @@ CutJob widthEdgeJob(std::int32_t quotient, std::int64_t shortBy) {
   std::int64_t second = base + 15;
   std::int64_t third = bar - first - second - shortBy;
   auto units = [](std::int64_t hundredths) { return static_cast<float>(hundredths) / 100.0f; };
-  return preparedJob(units(bar), {{units(first), 1},
-                                  {units(second), 1},
-                                  {units(third), 1},
-                                  {1.0f, MaxPieceCount}});
+  return preparedJob(
+      units(bar),
+      {{units(first), 1}, {units(second), 1}, {units(third), 1}, {1.0f, MaxPieceCount}});
 }
 
 TEST(PlannerBudgetTest, ResidueEntriesAtTheQuotientsWhereTheirWidthChanges) {
@@ -187,8 +185,8 @@ TEST(PlannerBudgetTest, ResidueEntriesAtTheQuotientsWhereTheirWidthChanges) {
 }
 
 // Plans of several lines on bars of about two million units (and one of close tiny lengths),
-// whose lines take the reachable sums, residue tables and tables of patterns in turn: what the workspace holds after each line
-// stays within the one cap for the whole plan.
+// whose lines take the reachable sums, residue tables and tables of patterns in turn: what the
+// workspace holds after each line stays within the one cap for the whole plan.
 TEST(PlannerBudgetTest, TheWorkspaceHoldsNoMoreThanTheCapAfterAnyLineOfAPlan) {
   const CutJob jobs[] = {
       preparedJob(2000006.5f, {{5665.23f, 1091},
@@ -221,6 +219,16 @@ TEST(PlannerBudgetTest, TheWorkspaceHoldsNoMoreThanTheCapAfterAnyLineOfAPlan) {
                                {0.77f, 39},
                                {0.85f, 99999},
                                {0.85f, 99999}}),
+      // Lengths of about 5000 units whose counts all bind on the largest bar: no method is
+      // bounded within the cap on the second line, which ends in the reachable sums beyond it,
+      // let go again before the next line.
+      preparedJob(largestLength(), {{5884.56f, 70},
+                                    {5036.68f, 45},
+                                    {5613.08f, 40},
+                                    {5973.00f, 60},
+                                    {6007.32f, 1303},
+                                    {4671.92f, 105},
+                                    {5375.93f, 111}}),
   };
   SearchWorkspace workspace;  // one for all the plans, as if they were lines of one
   int lines = 0;
