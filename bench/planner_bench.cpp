@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "job/job_preparation.h"
 #include "planner/plan.h"
 #include "slowest_job_search.h"
 #include "support/literal_countdown.h"
@@ -86,7 +87,7 @@ std::vector<BenchJob> corpus() {
     jobs.push_back({"hard family " + std::to_string(static_cast<int>(standard)),
                     pq35::testing::hardFamilyJob(standard)});
   }
-  const float top = 2147483.52f;
+  const pq35::Decimal top = pq35::largestLength();  // the largest standard length taken
   jobs.push_back({"top: bar only", preparedJob(top, {{top, 99999}})});
   jobs.push_back({"top: 0.01 x99999", preparedJob(top, {{0.01f, 99999}})});
   std::uniform_int_distribution<int> wide(1, 100000000);
@@ -166,7 +167,7 @@ std::vector<BenchJob> corpus() {
   // Seven lengths just below N units, 99999 pieces each, on the two largest bars people type.
   for (float standard : {2000000.0f, 2147483.5f}) {
     for (int near : {21, 99, 700, 1000, 9000, 10000}) {
-      jobs.push_back({"bar " + std::string(standard < top ? "2000000" : "2147483.5") +
+      jobs.push_back({"bar " + std::string(standard < 2100000.0f ? "2000000" : "2147483.5") +
                           ": 7 below " + std::to_string(near),
                       justBelowJob(standard, static_cast<float>(near))});
     }

@@ -24,7 +24,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // The largest standard length that entry takes, in hundredths.
-constexpr std::int64_t LargestBar = 214748352;
+constexpr std::int64_t LargestBar = LargestHundredths;
 
 // A job as typed, in hundredths.
 struct TypedJob {
@@ -134,25 +134,27 @@ TypedJob mutated(const TypedJob& job, std::mt19937_64& random) {
   return changed;
 }
 
-float units(std::int64_t hundredths) { return static_cast<float>(hundredths) / 100.0f; }
-
 CutJob prepared(const TypedJob& typed) {
-  CutJob job = testing::typedJob(units(typed.standard), {});
+  CutJob job = testing::typedJob(Decimal::fromHundredths(typed.standard), {});
   for (std::size_t k = 0; k < typed.lengths.size(); ++k) {
-    job.entries[k] = PieceEntry{units(typed.lengths[k]), typed.counts[k]};
+    job.entries[k] = PieceEntry{Decimal::fromHundredths(typed.lengths[k]), typed.counts[k]};
   }
   prepareJob(job);
   return job;
 }
 
+// Hundredths as the units they stand for, with two decimals.
+std::string units(std::int64_t hundredths) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%lld.%02lld", static_cast<long long>(hundredths / 100),
+                static_cast<long long>(hundredths % 100));
+  return text;
+}
+
 std::string describe(const TypedJob& job) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.2f", static_cast<double>(units(job.standard)));
-  std::string description = text;
+  std::string description = units(job.standard);
   for (std::size_t k = 0; k < job.lengths.size(); ++k) {
-    std::snprintf(text, sizeof text, " | %.2f x %d", static_cast<double>(units(job.lengths[k])),
-                  job.counts[k]);
-    description += text;
+    description += " | " + units(job.lengths[k]) + " x " + std::to_string(job.counts[k]);
   }
   return description;
 }
@@ -209,10 +211,11 @@ void measureAlone(const TypedJob& job) {
 TypedJob parsed(const std::string& text) {
   TypedJob job;
   std::size_t at = 0;
-  job.standard = std::llround(std::stod(text, &at) * 100);
+  job.standard = std::min<std::int64_t>(std::llround(std::stod(text, &at) * 100), LargestBar);
   while ((at = text.find('|', at)) != std::string::npos) {
     std::size_t used = 0;
-    job.lengths.push_back(std::llround(std::stod(text.substr(at + 1), &used) * 100));
+    job.lengths.push_back(std::min<std::int64_t>(
+        std::llround(std::stod(text.substr(at + 1), &used) * 100), LargestBar));
     at = text.find('x', at + 1 + used);
     job.counts.push_back(static_cast<std::int32_t>(std::stol(text.substr(at + 1))));
   }

@@ -48,17 +48,21 @@ bool buildsTables(SearchMethod method) {
 }
 
 // Checks every method of the fast search against the literal countdown on every line of the
-// job's plan (residue classes where some kind can serve as modulus; the two methods that build
-// tables only when `tablesToo`, as they cost most under the sanitizers), then the whole plan and
-// its totals against the literal plan.
+// job's plan (residue classes where some kind can serve as modulus; the reachable sums where
+// their sets fit the planner's memory; the methods that build tables only when `tablesToo`, as
+// they cost most under the sanitizers), then the whole plan and its totals against the literal
+// plan.
 void expectSameAsLiteral(const CutJob& job, SearchWorkspace& workspace, LinesChecked& checked,
                          bool tablesToo = true) {
   CutJob state = job;
   while (testing::literalPiecesLeft(state)) {
     SearchResult literal = literalCountdown(state);
-    bool residuesApply = residueModulusKind(makeSearchProblem(state)) >= 0;
+    SearchProblem problem = makeSearchProblem(state);
+    bool residuesApply = residueModulusKind(problem) >= 0;
+    bool sumsFit = reachableSumsBytes(problem) <= PlannerMemoryCap;
     for (std::size_t m = 0; m < std::size(Methods); ++m) {
       if ((buildsResidueTables(Methods[m].method) && !residuesApply) ||
+          (Methods[m].method == SearchMethod::ReachableSums && !sumsFit) ||
           (buildsTables(Methods[m].method) && !tablesToo)) {
         continue;
       }
@@ -117,18 +121,31 @@ std::vector<std::int32_t> fragmentingLengths(std::mt19937_64& random, std::int32
   return lengths;
 }
 
-CutJob jobOf(float standard, const std::vector<std::int32_t>& lengths,
+// The job of a bar and lengths in hundredths, typed as their exact decimals.
+CutJob jobOf(std::int32_t standard, const std::vector<std::int32_t>& lengths,
              const std::vector<std::int32_t>& counts) {
-  CutJob job = testing::typedJob(standard, {});
+  CutJob job = testing::typedJob(Decimal::fromHundredths(standard), {});
   for (std::size_t k = 0; k < lengths.size(); ++k) {
-    job.entries[k] = PieceEntry{static_cast<float>(lengths[k]) / 100.0f, counts[k]};
+    job.entries[k] = PieceEntry{Decimal::fromHundredths(lengths[k]), counts[k]};
   }
   prepareJob(job);
   return job;
 }
 
+// The widest slot loses pieces until the literal countdown has few enough candidates.
+void narrowForTheLiteralCountdown(CutJob& job) {
+  while (testing::candidateSpace(job) > 20000) {
+    std::array<SlotBounds, MaxPieceTypes> bounds = computeBounds(job);
+    auto widest = std::max_element(bounds.begin(), bounds.end(), [](auto& a, auto& b) {
+      return a.upper - a.lower < b.upper - b.lower;
+    });
+    PieceType& piece = job.pieces[static_cast<std::size_t>(widest - bounds.begin())];
+    piece.count = std::max(1, piece.count / 2);
+  }
+}
+
 // A fragmenting job on a bar of up to `longest` units, with few enough candidates for the
-// literal countdown: the widest slot loses pieces until there are.
+// literal countdown.
 CutJob fragmentingSmallJob(std::mt19937_64& random, std::int32_t longest) {
   std::int32_t standard = pick(random, 100, longest * 100);
   // A bar that is not a multiple of the divisors the lengths may share.
@@ -140,15 +157,43 @@ CutJob fragmentingSmallJob(std::mt19937_64& random, std::int32_t longest) {
   for (std::size_t k = 0; k < lengths.size(); ++k) {
     counts.push_back(pick(random, 0, 2) == 0 ? MaxPieceCount : pick(random, 1, 40));
   }
-  CutJob job = jobOf(static_cast<float>(standard) / 100.0f, lengths, counts);
-  while (testing::candidateSpace(job) > 20000) {
-    std::array<SlotBounds, MaxPieceTypes> bounds = computeBounds(job);
-    auto widest = std::max_element(bounds.begin(), bounds.end(), [](auto& a, auto& b) {
-      return a.upper - a.lower < b.upper - b.lower;
-    });
-    PieceType& piece = job.pieces[static_cast<std::size_t>(widest - bounds.begin())];
-    piece.count = std::max(1, piece.count / 2);
+  CutJob job = jobOf(standard, lengths, counts);
+  narrowForTheLiteralCountdown(job);
+  return job;
+}
+
+// A job on a bar at or just below the largest standard length, where a bar holds millions of
+// the shortest lengths: lengths near a fraction of the bar, exact divisors and halves of it, the
+// bar itself, tiny ones; few enough candidates for the literal countdown.
+CutJob topOfRangeJob(std::mt19937_64& random) {
+  std::int32_t standard =
+      LargestHundredths - ((pick(random, 0, 2) == 0) ? 0 : pick(random, 1, 999));
+  int types = pick(random, 1, MaxPieceTypes);
+  std::vector<std::int32_t> lengths;
+  std::vector<std::int32_t> counts;
+  for (int k = 0; k < types; ++k) {
+    std::int32_t length = 1;
+    switch (pick(random, 0, 4)) {
+    case 0:  // near a fraction of the bar
+      length = standard / pick(random, 1, 40) + pick(random, -50, 50);
+      break;
+    case 1:  // an exact divisor, or just over half
+      length = (pick(random, 0, 1) == 0) ? standard / pick(random, 1, 9) : standard / 2 + 1;
+      break;
+    case 2:  // the bar itself
+      length = standard;
+      break;
+    case 3:  // tiny
+      length = pick(random, 1, 999);
+      break;
+    default:
+      length = pick(random, 1, standard);
+    }
+    lengths.push_back(std::clamp(length, 1, standard));
+    counts.push_back(pick(random, 0, 2) == 0 ? MaxPieceCount : pick(random, 1, 60));
   }
+  CutJob job = jobOf(standard, lengths, counts);
+  narrowForTheLiteralCountdown(job);
   return job;
 }
 
@@ -165,6 +210,21 @@ TEST(PlannerDifferentialTest, FastSearchAgreesWithTheLiteralCountdownOnFragmenti
     }
   }
   expectEveryMethodChecked(checked, 1000);
+}
+
+TEST(PlannerDifferentialTest, FastSearchAgreesWithTheLiteralCountdownAtTheTopOfTheRange) {
+  std::mt19937_64 random(LargestHundredths);
+  SearchWorkspace workspace;
+  LinesChecked checked{};
+  for (int round = 0; round < 600; ++round) {
+    CutJob job = topOfRangeJob(random);
+    SCOPED_TRACE(describe(job));
+    expectSameAsLiteral(job, workspace, checked, round % 2 == 0);
+    if (::testing::Test::HasFatalFailure()) {
+      return;
+    }
+  }
+  expectEveryMethodChecked(checked, 100);
 }
 
 // Plans one line of `pattern`, as often as the counts allow.
@@ -229,7 +289,7 @@ TEST(PlannerDifferentialTest, ResidueClassesAgreeWithTheReachableSumsOnLargeBars
     for (std::size_t k = counts.size(); k < lengths.size(); ++k) {
       counts.push_back(pick(random, 0, 1) == 0 ? MaxPieceCount : pick(random, 1, 5000));
     }
-    CutJob state = jobOf(static_cast<float>(standard) / 100.0f, lengths, counts);
+    CutJob state = jobOf(standard, lengths, counts);
     SCOPED_TRACE(describe(state));
     while (testing::literalPiecesLeft(state)) {
       SearchResult sums = findBestPatternBy(state, SearchMethod::ReachableSums, workspace);
@@ -355,6 +415,9 @@ TEST(PlannerDifferentialTest, FastSearchAgreesWithTheLiteralCountdownOnTheWorked
       preparedJob(6000.0f, {{6000.0f, 99999}}),
       preparedJob(2147483.52f, {{1000000.0f, 99999}, {0.01f, 7}}),
       preparedJob(2147483.52f, {{2147483.52f, 3}, {1073741.76f, 5}, {0.05f, 3}}),
+      preparedJob(largestLength(),
+                  {{largestLength(), 3}, {Decimal::fromHundredths(LargestHundredths / 2), 5}, {0.05f, 3}}),
+      preparedJob(largestLength(), {{Decimal::fromHundredths(LargestHundredths / 3 + 1), 4}, {0.01f, 99999}}),
       preparedJob(4.0f, {{1.05f, 30},
                          {1.12f, 30},
                          {1.19f, 30},
