@@ -368,16 +368,24 @@ async function expectSameScreen(page, linux, what, skip = null) {
 }
 
 // Types the same keys on the page and on the Linux build, comparing the screen at every wait
-// that follows a line or a key of its own: the title, the dialog after each line, the plan, the
-// closing screen. Ends with `lastKey` (a puppeteer key name and its tmux name).
-async function runBoth(page, linux, lines, lastKey = {page: 'Enter', tmux: 'Enter'}) {
+// that follows a line or a key of its own: the title, the dialog after each line (with
+// `everyKey`, after each key typed), the plan, the closing screen. Ends with Enter.
+async function runBoth(page, linux, lines, {everyKey = false} = {}) {
   await expectSameScreen(page, linux, 'the title screen');
   await pressKey(page, 'x');
   linux.type('x');
   await expectSameScreen(page, linux, 'the dialog');
   for (const text of lines) {
-    await typeKeys(page, text);
-    linux.type(text);
+    if (everyKey) {
+      for (const [at, character] of [...text].entries()) {
+        await typeKeys(page, character);
+        linux.type(character);
+        await expectSameScreen(page, linux, `the dialog after typing "${text.slice(0, at + 1)}"`);
+      }
+    } else {
+      await typeKeys(page, text);
+      linux.type(text);
+    }
     await pressKey(page, 'Enter');
     linux.key('Enter');
     await expectSameScreen(page, linux, `the screen after "${text}"`);
@@ -389,8 +397,8 @@ async function runBoth(page, linux, lines, lastKey = {page: 'Enter', tmux: 'Ente
                PageAdvice);
   assert.ok(closing.colours[AdviceRow].slice(17, 17 + PageAdvice.length).every((c) => c === 10),
             'the print advice is light green');
-  await page.keyboard.press(lastKey.page);
-  linux.key(lastKey.tmux);
+  await page.keyboard.press('Enter');
+  linux.key('Enter');
   return {page: await exitStatus(page), linux: await linux.waitForStatus()};
 }
 
@@ -398,12 +406,13 @@ async function runBoth(page, linux, lines, lastKey = {page: 'Enter', tmux: 'Ente
 
 for (const source of sources) {
   test(`worked examples typed key by key ${source.name} show the Linux build's screens and ` +
-       'files', async () => {
+       'files (the typical run\'s screen after every key)', async () => {
     for (const example of examples) {
       const opened = await openPage(source.url());
       const linux = new LinuxRun();
       try {
-        const status = await runBoth(opened.page, linux, example.lines);
+        const status = await runBoth(opened.page, linux, example.lines,
+                                     {everyKey: example === typical});
         assert.deepEqual(status, {page: 13, linux: 13}, example.name);
         for (const [link, name] of [['report-file', 'pq35'], ['manual-file', 'pq-35.doc']]) {
           assert.ok((await downloaded(opened, link, name)).equals(linux.file(name)),
