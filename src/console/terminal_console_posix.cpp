@@ -1,8 +1,13 @@
+// The terminal console's session: curses started for a terminal type that can draw the screen,
+// the window's size followed through resizes, and the terminal given back on every way out.
+// Reading the keys is in terminal_console_keys_posix.cpp, drawing the screen in
+// terminal_console_drawing_posix.cpp.
+#include "console/terminal_console_posix.h"
+
 #include <curses.h>
 #include <langinfo.h>
 #include <sys/ioctl.h>
 #include <termcap.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,34 +22,15 @@
 #include <utility>
 #include <vector>
 
-#include "common/code_page_437.h"
 #include "common/fatal_signals.h"
 #include "console/terminal_console.h"
 #include "console/terminal_translation.h"
 
 namespace pq35 {
-namespace {
 
-static_assert(CursesKeyDown == KEY_DOWN && CursesKeyUp == KEY_UP && CursesKeyLeft == KEY_LEFT &&
-              CursesKeyRight == KEY_RIGHT && CursesKeyHome == KEY_HOME &&
-              CursesKeyBackspace == KEY_BACKSPACE && CursesKeyF0 == KEY_F0 &&
-              CursesKeyDelete == KEY_DC && CursesKeyInsert == KEY_IC &&
-              CursesKeyPageDown == KEY_NPAGE && CursesKeyPageUp == KEY_PPAGE &&
-              CursesKeyEnter == KEY_ENTER && CursesKeyPadUpperLeft == KEY_A1 &&
-              CursesKeyPadUpperRight == KEY_A3 && CursesKeyPadLowerLeft == KEY_C1 &&
-              CursesKeyPadLowerRight == KEY_C3 && CursesKeyEnd == KEY_END &&
-              CursesKeyFind == KEY_FIND && CursesKeySelect == KEY_SELECT);
-
-// A short wait after Escape, so a lone Escape key does not feel slow.
-constexpr int EscapeDelayMilliseconds = 25;
-
-// What the SIGWINCH handler shares with the drawing. A signal handler can reach nothing else,
-// so this one record is file-wide; it is filled before the handler is installed.
-struct ResizeWatch {
-  struct sigaction previous {};            // curses' own SIGWINCH handler, given back at the end
-  volatile std::sig_atomic_t resized = 0;  // the window changed size since the last look
-};
 ResizeWatch resizeWatch;
+
+namespace {
 
 // Curses' own handler is not called: curses would take the new size as the terminal reports it,
 // however large, while the key is read. The console takes it up itself (`fitWindow`), bounded.
@@ -150,52 +136,6 @@ void removeSignalHandlers() {
   unregisterTerminalRestore();
 }
 
-// Teaches curses the keys that today's emulators send: the table of plain function and cursor
-// keys wherever the terminal's own description lists nothing for the same bytes, and the keys
-// whose PC meaning no description gives (modified keys, Alt with a letter, the keypad in
-// application mode) in place of whatever it says of them.
-void teachKeySequences() {
-  for (const KeySequence& key : emulatorKeySequences()) {
-    if (::key_defined(key.bytes) == 0) {
-      ::define_key(key.bytes, key.keyCode);
-    }
-  }
-  for (const PcKeySequence& key : pcKeySequences()) {
-    ::define_key(key.bytes.c_str(), cursesValueFor(key.key));
-  }
-}
-
-// The terminal's own line editing characters, from its settings.
-struct EditingCharacters {
-  cc_t erase = _POSIX_VDISABLE;
-  cc_t wordErase = _POSIX_VDISABLE;
-  cc_t kill = _POSIX_VDISABLE;
-};
-
-// Keys one at a time without echo, as the PC keyboard gives them. Returns the terminal's own
-// line editing characters, which the line input goes on honouring.
-EditingCharacters setUpKeyboard() {
-  ::set_escdelay(EscapeDelayMilliseconds);
-  ::cbreak();
-  ::noecho();
-  ::nonl();  // Enter comes as 13, as on the PC
-  ::keypad(stdscr, TRUE);
-  ::intrflush(stdscr, FALSE);
-  ::idlok(stdscr, TRUE);  // lets curses scroll the terminal rather than redraw every row
-  ::typeahead(-1);        // draw every update, even with keys typed ahead, without polling for them
-  // Every Ctrl+letter is a key, Ctrl-S and Ctrl-Q too; Ctrl-C stays the interrupt.
-  EditingCharacters editing;
-  termios mode{};
-  if (::tcgetattr(STDIN_FILENO, &mode) == 0) {
-    editing = {mode.c_cc[VERASE], mode.c_cc[VWERASE], mode.c_cc[VKILL]};
-    mode.c_iflag &= static_cast<tcflag_t>(~IXON);
-    ::tcsetattr(STDIN_FILENO, TCSANOW, &mode);
-    ::def_prog_mode();
-  }
-  teachKeySequences();
-  return editing;
-}
-
 // One colour pair per foreground colour, pair n + 1 for curses colour n, all on black. Returns
 // the number of foreground colours: 16, 8, or 0 on a terminal without colour.
 int startColours() {
@@ -207,26 +147,6 @@ int startColours() {
     ::init_pair(static_cast<short>(colour + 1), colour, COLOR_BLACK);
   }
   return count;
-}
-
-// Box characters drawn with curses' line graphics where the locale cannot show Unicode.
-const cchar_t* lineGraphic(std::uint8_t character) {
-  switch (character) {
-  case BoxTopLeft:
-    return WACS_ULCORNER;
-  case BoxHorizontal:
-    return WACS_HLINE;
-  case BoxTopRight:
-    return WACS_URCORNER;
-  case BoxVertical:
-    return WACS_VLINE;
-  case BoxBottomLeft:
-    return WACS_LLCORNER;
-  case BoxBottomRight:
-    return WACS_LRCORNER;
-  default:
-    return nullptr;
-  }
 }
 
 // Whether the terminal curses was just set up for can move the cursor anywhere, which drawing
@@ -297,14 +217,6 @@ SCREEN* startCurses() {
 
 }  // namespace
 
-struct TerminalConsole::Session {
-  SCREEN* curses = nullptr;
-  int colourCount = 0;   // 16 or 8 usable foreground colours, 0 without colour
-  bool unicode = false;  // the locale can show every code page 437 glyph
-  EditingCharacters editing;
-  bool restored = false;
-};
-
 std::unique_ptr<TerminalConsole> TerminalConsole::open() {
   // Only the character set comes from the locale, for the glyphs the terminal can show:
   // numbers are read and written with "." in every locale.
@@ -345,87 +257,6 @@ void TerminalConsole::restore() {
   ::delscreen(session_->curses);
 }
 
-void TerminalConsole::finish() { showModel(); }
-
-void TerminalConsole::dropTypeAhead() { ::flushinp(); }
-
-void TerminalConsole::beep() { ::beep(); }
-
-void TerminalConsole::present() {
-  // During a long plan no key is read for a while, so a new window size is taken up here.
-  if (resizeWatch.resized) {
-    fitWindow();
-  }
-  showModel();
-}
-
-std::optional<KeyPress> TerminalConsole::nextKey() {
-  if (ended_) {
-    return std::nullopt;
-  }
-  showModel();
-  // Curses answers the read that a resize cut short with one more ERR once it is called again.
-  bool afterResize = false;
-  while (true) {
-    if (resizeWatch.resized) {
-      fitWindow();  // the signal cut the wait for a key short
-      afterResize = true;
-    }
-    wint_t value = 0;
-    errno = 0;
-    int status = wget_wch(stdscr, &value);
-    std::optional<KeyPress> key;
-    if (status != ERR) {
-      afterResize = false;
-    }
-    if (status == KEY_CODE_YES && value == KEY_RESIZE) {
-      fitWindow();
-    } else if (status == KEY_CODE_YES) {
-      key = keyForKeyCode(static_cast<int>(value));
-    } else if (status == OK) {
-      key = keyForCharacter(static_cast<char32_t>(value));
-    } else if (errno == EINTR || resizeWatch.resized) {
-      // A signal cut the wait short; a resize is taken up above.
-    } else if (afterResize) {
-      afterResize = false;
-    } else {
-      ended_ = true;  // the terminal is gone or cannot be read
-      return std::nullopt;
-    }
-    if (key == KeyPress{RedrawKey, 0}) {
-      redrawWindow();
-      continue;
-    }
-    // A line feed right after a carriage return is the second half of one Enter, as pasted
-    // text ends its lines, however long after the carriage return it comes.
-    bool lineFeedOfPair = key == KeyPress{'\n', 0} && afterCarriageReturn_;
-    if (key) {
-      afterCarriageReturn_ = key == KeyPress{KeyEnter, 0};
-    }
-    // While the note asks for a larger window nothing of the screen can be seen, so a key
-    // typed then is no answer to it.
-    if (key && !tooSmall_ && !lineFeedOfPair) {
-      return key;
-    }
-  }
-}
-
-LineEdit TerminalConsole::lineEditFor(const KeyPress& key) const {
-  const EditingCharacters& editing = session_->editing;
-  if (key.scan == 0 && key.code != _POSIX_VDISABLE) {
-    if (key.code == editing.kill) {
-      return LineEdit::EraseLine;
-    }
-    if (key.code == editing.wordErase) {
-      return LineEdit::EraseWord;
-    }
-    if (key.code == editing.erase) {
-      return LineEdit::EraseCharacter;
-    }
-  }
-  return Console::lineEditFor(key);
-}
-
 void TerminalConsole::redrawWindow() {
   ::clearok(curscr, TRUE);  // the next refresh clears the terminal: what others wrote goes too
   fitWindow();
@@ -453,113 +284,6 @@ void TerminalConsole::fitWindow() {
   } else {
     showModel();
   }
-}
-
-void TerminalConsole::showTooSmallNote(int columns, int rows) {
-  std::vector<std::string> lines = windowTooSmallNote(columns, rows, columns);
-  attrset(A_BOLD);
-  for (std::size_t i = 0; i < lines.size() && static_cast<int>(i) < rows; ++i) {
-    mvaddnstr(static_cast<int>(i), 0, lines[i].c_str(), columns);
-  }
-  attrset(A_NORMAL);
-  move(0, 0);
-  refresh();
-}
-
-void TerminalConsole::showModel() {
-  const Screen& model = screen();
-  if (tooSmall_ || (!redrawWhole_ && model.generation() == drawnGeneration_)) {
-    return;
-  }
-  followScroll();
-  for (int row = 1; row <= ScreenRows; ++row) {
-    bool wholeRow = redrawWhole_ || rowStale_[static_cast<std::size_t>(row - 1)];
-    for (int column = 1; column <= ScreenColumns; ++column) {
-      const Cell& cell = model.cell(column, row);
-      Cell& drawn = drawnCell(column, row);
-      if (wholeRow || cell != drawn) {
-        drawn = cell;
-        drawCell(column, row, cell);
-      }
-    }
-  }
-  rowStale_.fill(false);
-  move(model.cursorRow() - 1, model.cursorColumn() - 1);
-  refresh();
-  drawnGeneration_ = model.generation();
-  redrawWhole_ = false;
-}
-
-// A plan that grows line by line scrolls the model all the time. Scrolling the window too lets
-// curses move the rows on the terminal and leaves only the new rows to draw.
-void TerminalConsole::followScroll() {
-  if (redrawWhole_) {
-    return;
-  }
-  int bestShift = 0;
-  int bestMatches = rowsMatchingAt(0);
-  // A shift of n rows can match at most the other 25 - n rows.
-  for (int shift = 1; ScreenRows - shift > bestMatches; ++shift) {
-    int matches = rowsMatchingAt(shift);
-    if (matches > bestMatches) {
-      bestShift = shift;
-      bestMatches = matches;
-    }
-  }
-  if (bestShift == 0) {
-    return;
-  }
-  scrollok(stdscr, TRUE);
-  wsetscrreg(stdscr, 0, ScreenRows - 1);
-  wscrl(stdscr, bestShift);
-  scrollok(stdscr, FALSE);  // else drawing the bottom right cell would scroll the window
-  std::copy(drawn_.begin() + bestShift * ScreenColumns, drawn_.end(), drawn_.begin());
-  for (int row = ScreenRows - bestShift + 1; row <= ScreenRows; ++row) {
-    rowStale_[static_cast<std::size_t>(row - 1)] = true;
-  }
-}
-
-int TerminalConsole::rowsMatchingAt(int shift) const {
-  const Screen& model = screen();
-  int matches = 0;
-  for (int row = 1; row + shift <= ScreenRows; ++row) {
-    int column = 1;
-    while (column <= ScreenColumns && model.cell(column, row) == drawnCell(column, row + shift)) {
-      ++column;
-    }
-    matches += column > ScreenColumns ? 1 : 0;
-  }
-  return matches;
-}
-
-Cell& TerminalConsole::drawnCell(int column, int row) {
-  return drawn_[static_cast<std::size_t>((row - 1) * ScreenColumns + column - 1)];
-}
-
-const Cell& TerminalConsole::drawnCell(int column, int row) const {
-  return drawn_[static_cast<std::size_t>((row - 1) * ScreenColumns + column - 1)];
-}
-
-void TerminalConsole::drawCell(int column, int row, const Cell& cell) {
-  CursesColour colour = cursesColourFor(cell.attribute & 15, session_->colourCount);
-  attr_t attributes = colour.bold ? A_BOLD : A_NORMAL;
-  short pair = session_->colourCount > 0 ? static_cast<short>(colour.colour + 1) : 0;
-  cchar_t glyph{};
-  const cchar_t* line = session_->unicode ? nullptr : lineGraphic(cell.character);
-  if (line != nullptr) {
-    glyph = *line;
-    glyph.attr = attributes | static_cast<attr_t>(COLOR_PAIR(pair));
-  } else {
-    char32_t shown = cp437ToUnicode(cell.character);
-    if (!session_->unicode && shown > 127) {
-      shown = '?';
-    }
-    wchar_t text[2] = {static_cast<wchar_t>(shown), L'\0'};
-    setcchar(&glyph, text, attributes, pair, nullptr);
-  }
-  // The bottom right cell cannot move the cursor on, so curses reports an error there even
-  // though the glyph is drawn.
-  mvadd_wch(row - 1, column - 1, &glyph);
 }
 
 }  // namespace pq35
