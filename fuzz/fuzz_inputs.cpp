@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <system_error>
 
 #include "console/formatted_input.h"
 #include "run/run_sequence.h"
@@ -14,15 +15,33 @@
 namespace pq35::fuzzing {
 namespace {
 
-const std::filesystem::path& scratchDirectory() {
-  static const std::filesystem::path directory = [] {
+// A directory of the fuzzing process's own for the files that whole runs write, removed when
+// the process exits (libFuzzer ends by exit() when its time is up).
+class ScratchDirectory {
+ public:
+  ScratchDirectory() {
     std::string pattern = (std::filesystem::temp_directory_path() / "pq35-fuzz-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) {
       std::abort();
     }
-    return std::filesystem::path(pattern);
-  }();
-  return directory;
+    path_ = pattern;
+  }
+  ~ScratchDirectory() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  ScratchDirectory(const ScratchDirectory&) = delete;
+  ScratchDirectory& operator=(const ScratchDirectory&) = delete;
+
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+const std::filesystem::path& scratchDirectory() {
+  static const ScratchDirectory directory;
+  return directory.path();
 }
 
 // Reads with a va_list, as the console does.

@@ -464,10 +464,12 @@ test('keys typed before the program waits, and pasted text, are type-ahead', asy
     }, typical.lines.join('\r\n') + '\r\n');
     await page.waitForFunction(
         () => document.getElementById('screen').textContent.includes('Total waste'));
+    const directory = fs.mkdtempSync(path.join(os.tmpdir(), 'pq35-pipe-'));
     const linux = spawnSync(linuxProgram, [], {
       input: 'x' + typical.lines.join('\n') + '\n',
-      cwd: fs.mkdtempSync(path.join(os.tmpdir(), 'pq35-pipe-')),
+      cwd: directory,
     });
+    fs.rmSync(directory, {recursive: true, force: true});
     const screens = linux.stdout.toString('utf8').split('\n');
     // The screens in the pipe: the title, the dialog, the plan, the closing screen.
     const planScreen = screens.slice(50, 75);
