@@ -192,8 +192,8 @@ std::optional<SlotCounts> runSureMethod(const SearchProblem& problem, const Sure
 // that it does not settle goes to the reachable sums beyond the cap (at the largest bar about
 // 190 MiB and a few tenths of a second), which are let go again at once so that the later lines
 // find the cap kept. Only where that memory cannot be had does the countdown run to its end.
-std::optional<SlotCounts> unboundedSearch(const SearchProblem& problem,
-                                          SearchWorkspace& workspace) {
+std::optional<SlotCounts> searchBeyondTheCap(const SearchProblem& problem,
+                                             SearchWorkspace& workspace) {
   std::int64_t sumsCost =
       reachableSumsCost(problem) * SumsWordCost + reachableSumsBytes(problem) * NewByteCost;
   workspace.keepOnly(Holder::ResidueTables);
@@ -202,6 +202,7 @@ std::optional<SlotCounts> unboundedSearch(const SearchProblem& problem,
   if (const Finished* done = finishedOutcome(tried)) {
     return done->counts;
   }
+  // Nothing else is held while the sets pass the cap, and nothing of them after the line.
   workspace.keepOnly(Holder::ReachableSums);
   workspace.release(Holder::ReachableSums);
   try {
@@ -238,9 +239,9 @@ std::optional<SlotCounts> searchByCost(const SearchProblem& problem, SearchWorks
   if (const Finished* done = finishedOutcome(closed)) {
     return done->counts;
   }
-  // 5. The sure method; 6. where there is none, the search whose time no formula bounds.
+  // 5. The sure method; 6. where there is none, the search that may pass the memory cap.
   if (sure.method == SureMethod::None) {
-    return unboundedSearch(problem, workspace);
+    return searchBeyondTheCap(problem, workspace);
   }
   return runSureMethod(problem, sure, workspace);
 }
