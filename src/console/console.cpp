@@ -66,6 +66,10 @@ LineEdit Console::lineEditFor(const KeyPress& key) const {
   return erase ? LineEdit::EraseCharacter : LineEdit::None;
 }
 
+bool Console::endsInput(const KeyPress& key) const {
+  return key.scan == 0 && key.code == KeyEndOfInput;
+}
+
 int Console::rowNow(const Echo& echo) const {
   // Each scroll since the echo moved its cell up a row; a cell scrolled off the top is gone.
   std::uint64_t movedUp = screen_.scrolls() - echo.scrolls;
@@ -143,7 +147,7 @@ std::optional<std::string> Console::readLine() {
       line += '\n';
       return line;
     }
-    if (key->code == KeyEndOfInput && line.empty()) {
+    if (line.empty() && endsInput(*key)) {
       return std::nullopt;
     }
     if (LineEdit edit = lineEditFor(*key); edit != LineEdit::None) {

@@ -111,6 +111,9 @@ class Console {
   /// What a key does in the line input: Backspace and DEL (127) erase a character; a front end
   /// may add editing keys of its own.
   virtual LineEdit lineEditFor(const KeyPress& key) const;
+  /// Whether a key typed on an empty line ends the input: Ctrl-D (KeyEndOfInput), unless the
+  /// front end says otherwise.
+  virtual bool endsInput(const KeyPress& key) const;
 
   Screen& mutableScreen() { return screen_; }
 

@@ -24,6 +24,8 @@ class StreamConsole : public Console {
  protected:
   std::optional<KeyPress> nextKey() override;
   void screenWillClear() override;
+  /// The input ends where the stream ends; a byte 4 is a control byte like any other.
+  bool endsInput(const KeyPress&) const override { return false; }
 
  private:
   void writeScreen();

@@ -38,6 +38,8 @@ class TerminalConsole : public Console {
   /// The terminal's own erase, word erase and kill characters (Ctrl-U and Ctrl-W by default)
   /// edit the line, beside Backspace.
   LineEdit lineEditFor(const KeyPress& key) const override;
+  /// The terminal's own end-of-file character (Ctrl-D by default) ends the input.
+  bool endsInput(const KeyPress& key) const override;
 
  private:
   struct Session;

@@ -57,7 +57,7 @@ EditingCharacters setUpKeyboard() {
   EditingCharacters editing;
   termios mode{};
   if (::tcgetattr(STDIN_FILENO, &mode) == 0) {
-    editing = {mode.c_cc[VERASE], mode.c_cc[VWERASE], mode.c_cc[VKILL]};
+    editing = {mode.c_cc[VERASE], mode.c_cc[VWERASE], mode.c_cc[VKILL], mode.c_cc[VEOF]};
     mode.c_iflag &= static_cast<tcflag_t>(~IXON);
     ::tcsetattr(STDIN_FILENO, TCSANOW, &mode);
     ::def_prog_mode();
@@ -133,6 +133,11 @@ LineEdit TerminalConsole::lineEditFor(const KeyPress& key) const {
     }
   }
   return Console::lineEditFor(key);
+}
+
+bool TerminalConsole::endsInput(const KeyPress& key) const {
+  cc_t endOfFile = session_->editing.endOfFile;
+  return key.scan == 0 && endOfFile != _POSIX_VDISABLE && key.code == endOfFile;
 }
 
 }  // namespace pq35

@@ -19,6 +19,7 @@ struct EditingCharacters {
   cc_t erase = _POSIX_VDISABLE;
   cc_t wordErase = _POSIX_VDISABLE;
   cc_t kill = _POSIX_VDISABLE;
+  cc_t endOfFile = _POSIX_VDISABLE;
 };
 
 /// Keys one at a time without echo, as the PC keyboard gives them. Returns the terminal's own
