@@ -281,7 +281,9 @@ Leftover removeLeftover(const std::filesystem::path& path) {
   if (::lstat(path.c_str(), &named) != 0) {
     return errno == ENOENT ? Leftover::None : Leftover::Foreign;
   }
-  if (!S_ISREG(named.st_mode) || named.st_uid != ::geteuid()) {
+  // A leftover has the one name the run gave it: a file with more is the user's own, linked
+  // under that name.
+  if (!S_ISREG(named.st_mode) || named.st_uid != ::geteuid() || named.st_nlink > 1) {
     return Leftover::Foreign;
   }
   // Opened to ask for its lock; a leftover made read-only or write-only opens the other way.

@@ -337,6 +337,8 @@ TEST(TemporaryFileTest, LeftoversOfThisUsersEarlierRunsGoAndNothingElse) {
       {"a link", "pq35.tmp-link00", [&](const fs::path& p) { fs::create_symlink(elsewhere, p); },
        false},
       {"a directory", "pq35.tmp-dir000", [](const fs::path& p) { fs::create_directory(p); }, false},
+      {"a file of the user's own with another name too", "pq35.tmp-Backup",
+       [&](const fs::path& p) { fs::create_hard_link(elsewhere, p); }, false},
       {"a longer name", "pq35.tmp-a1B2c3d", [](const fs::path& p) { writeFile(p, "x"); }, false},
       {"an odd letter", "pq35.tmp-a1B2_3", [](const fs::path& p) { writeFile(p, "x"); }, false},
       {"another file's", "pq35x.tmp-a1B2c3", [](const fs::path& p) { writeFile(p, "x"); }, false},
