@@ -1,15 +1,13 @@
 #include "fuzz_inputs.h"
 
-#include <stdlib.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <system_error>
 
 #include "console/formatted_input.h"
 #include "run/run_sequence.h"
+#include "support/temp_directory.h"
 #include "support/test_console.h"
 
 namespace pq35::fuzzing {
@@ -17,30 +15,8 @@ namespace {
 
 // A directory of the fuzzing process's own for the files that whole runs write, removed when
 // the process exits (libFuzzer ends by exit() when its time is up).
-class ScratchDirectory {
- public:
-  ScratchDirectory() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "pq35-fuzz-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) {
-      std::abort();
-    }
-    path_ = pattern;
-  }
-  ~ScratchDirectory() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  ScratchDirectory(const ScratchDirectory&) = delete;
-  ScratchDirectory& operator=(const ScratchDirectory&) = delete;
-
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
-
 const std::filesystem::path& scratchDirectory() {
-  static const ScratchDirectory directory;
+  static const testing::TempDirectory directory;
   return directory.path();
 }
 
