@@ -1,6 +1,6 @@
 # Installing on Windows, and the release zip of the same: cpack -G ZIP in a build directory gives
-# pq35-<version>-win64.zip with pq35.exe, the README and the manual page as plain text, both with
-# Windows line ends so that any editor shows them.
+# pq35-<version>-win64.zip with pq35.exe, the README for Windows users (docs/README-windows.txt)
+# and the manual page as plain text, both with Windows line ends so that any editor shows them.
 install(TARGETS pq35 RUNTIME DESTINATION .)
 
 find_program(PQ35_GROFF groff REQUIRED)
@@ -8,9 +8,9 @@ set(PQ35_WINDOWS_TEXTS ${CMAKE_BINARY_DIR}/README.txt ${CMAKE_BINARY_DIR}/pq35.t
 add_custom_command(
   OUTPUT ${PQ35_WINDOWS_TEXTS}
   COMMAND ${CMAKE_COMMAND} -DGROFF=${PQ35_GROFF} -DMAN_PAGE=${CMAKE_SOURCE_DIR}/man/pq35.1
-          -DREADME=${CMAKE_SOURCE_DIR}/README.md -DOUTPUT_DIR=${CMAKE_BINARY_DIR}
+          -DREADME=${CMAKE_SOURCE_DIR}/docs/README-windows.txt -DOUTPUT_DIR=${CMAKE_BINARY_DIR}
           -P ${CMAKE_SOURCE_DIR}/cmake/windows_texts.cmake
-  DEPENDS ${CMAKE_SOURCE_DIR}/man/pq35.1 ${CMAKE_SOURCE_DIR}/README.md
+  DEPENDS ${CMAKE_SOURCE_DIR}/man/pq35.1 ${CMAKE_SOURCE_DIR}/docs/README-windows.txt
           ${CMAKE_SOURCE_DIR}/cmake/windows_texts.cmake
   COMMENT "Writing the README and the manual page as Windows text"
   VERBATIM)

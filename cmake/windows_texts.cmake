@@ -1,4 +1,4 @@
-# Writes README.txt (the README as it is) and pq35.txt (the manual page formatted as plain ASCII
+# Writes README.txt (the README for Windows users, as it is) and pq35.txt (the manual page formatted as plain ASCII
 # text, no overstriking) into OUTPUT_DIR, each line ended by CR LF.
 # Run with -DGROFF=... -DMAN_PAGE=... -DREADME=... -DOUTPUT_DIR=...
 function(write_windows_text path text)

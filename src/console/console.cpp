@@ -154,7 +154,7 @@ std::optional<std::string> Console::readLine() {
       applyLineEdit(edit, line, echoes);
       continue;
     }
-    if (key->code == 0 && key->scan != 0) {
+    if (key->code == 0 && key->scan != 0 && !functionKeysStandInLine()) {
       continue;  // a function or cursor key types nothing in a line
     }
     if (line.size() == MaxTypedLine) {

@@ -65,7 +65,8 @@ class Console {
   /// holds at most MaxTypedLine characters: what is typed beyond is dropped with a beep. A tab
   /// stands in the line as it is and shows as a blank; any other control character (a lone
   /// byte 0 too) stands in it, and shows, as '?', so a number is never joined across it; a
-  /// function or cursor key types nothing. Backspace and the front end's editing keys
+  /// function or cursor key types nothing, unless the front end says that it stands as '?'
+  /// too (functionKeysStandInLine). Backspace and the front end's editing keys
   /// (lineEditFor) take back what they erase from the line and from the screen, wherever
   /// scrolling has moved it.
   ReadResult readFormatted(const char* format, ...);
@@ -114,6 +115,10 @@ class Console {
   /// Whether a key typed on an empty line ends the input: Ctrl-D (KeyEndOfInput), unless the
   /// front end says otherwise.
   virtual bool endsInput(const KeyPress& key) const;
+  /// Whether a function or cursor key stands in a typed line as '?', as a control character
+  /// does, rather than typing nothing. A key pressed on a keyboard types nothing; where keys
+  /// are a script's bytes (byte 0 and a scan code), the two bytes are not left out of the line.
+  virtual bool functionKeysStandInLine() const { return false; }
 
   Screen& mutableScreen() { return screen_; }
 

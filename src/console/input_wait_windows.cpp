@@ -18,19 +18,17 @@ bool waitForInput(int descriptor, int milliseconds) {
     const ULONGLONG end = ::GetTickCount64() + static_cast<ULONGLONG>(milliseconds);
     while (true) {
       DWORD available = 0;
-      const bool peeked = ::PeekNamedPipe(input, nullptr, 0, nullptr, &available, nullptr) != 0;
-      if (available > 0 || (!peeked && ::GetLastError() == ERROR_BROKEN_PIPE)) {
-        return true;  // bytes to read, or the writer is gone and the read sees the end
+      if (::PeekNamedPipe(input, nullptr, 0, nullptr, &available, nullptr) == 0) {
+        // The writer is gone (the read sees the end), or the pipe cannot be looked into (Wine
+        // answers error 50 for some): nothing tells whether a byte is on its way, so the read
+        // waits for the next byte, however long it takes. A scan code that comes a moment after
+        // its byte 0 is then still taken with it, as it is where the pipe can be watched.
+        return true;
       }
-      const ULONGLONG now = ::GetTickCount64();
-      if (now >= end) {
-        return false;
+      if (available > 0) {
+        return true;
       }
-      if (!peeked) {
-        // A pipe that the peek cannot look into (Wine answers error 50 for some): nothing can be
-        // known before the time is up, so the wait holds to its end, and whatever came
-        // meanwhile is read after it.
-        ::Sleep(static_cast<DWORD>(end - now));
+      if (::GetTickCount64() >= end) {
         return false;
       }
       ::Sleep(PollMilliseconds);

@@ -26,6 +26,9 @@ class StreamConsole : public Console {
   void screenWillClear() override;
   /// The input ends where the stream ends; a byte 4 is a control byte like any other.
   bool endsInput(const KeyPress&) const override { return false; }
+  /// A byte 0 and its scan code inside a line stand as '?': the digits on both sides of them
+  /// are never joined into one number.
+  bool functionKeysStandInLine() const override { return true; }
 
  private:
   void writeScreen();

@@ -41,49 +41,61 @@ KeyPress extendedKey(std::uint8_t scan) { return KeyPress{0, scan}; }
 
 constexpr char32_t NoBreakSpace = 0x00A0;
 
-// A function or cursor key as today's emulators send it with Shift, Ctrl or Alt, and the PC
-// scan codes it has with each. A PC gives a cursor key with Shift as the key alone.
+// A function, cursor or editing key, or Tab, as today's emulators send it with Shift, Ctrl or
+// Alt, and the PC scan codes it has alone and with each. A PC gives a cursor key with Shift as
+// the key alone.
 struct ModifiableKey {
   char final;      // the last byte of xterm's "ESC [ 1 ; m X" form, 0 for none
   int number;      // the number of the "ESC [ n ; m ~" form, 0 for none
   char rxvtFinal;  // the last byte of rxvt's "ESC [ x" (Shift) and "ESC O x" (Ctrl), 0 for none
-  std::uint8_t shift, ctrl, alt;
+  std::uint8_t plain, shift, ctrl, alt;
 };
 
-constexpr std::array<ModifiableKey, 24> ModifiableKeys = {{
-    {'A', 0, 'a', 72, 141, 152},  // Up
-    {'B', 0, 'b', 80, 145, 160},  // Down
-    {'C', 0, 'c', 77, 116, 157},  // Right
-    {'D', 0, 'd', 75, 115, 155},  // Left
-    {'H', 1, 0, 71, 119, 151},    // Home
-    {0, 7, 0, 71, 119, 151},      // Home, as rxvt numbers it
-    {'F', 4, 0, 79, 117, 159},    // End
-    {0, 8, 0, 79, 117, 159},      // End, as rxvt numbers it
-    {0, 2, 0, 82, 146, 162},      // Ins
-    {0, 3, 0, 83, 147, 163},      // Del
-    {0, 5, 0, 73, 132, 153},      // PgUp
-    {0, 6, 0, 81, 118, 161},      // PgDn
-    {'P', 11, 0, 84, 94, 104},    // F1
-    {'Q', 12, 0, 85, 95, 105},    // F2
-    {'R', 13, 0, 86, 96, 106},    // F3
-    {'S', 14, 0, 87, 97, 107},    // F4
-    {0, 15, 0, 88, 98, 108},      // F5
-    {0, 17, 0, 89, 99, 109},      // F6
-    {0, 18, 0, 90, 100, 110},     // F7
-    {0, 19, 0, 91, 101, 111},     // F8
-    {0, 20, 0, 92, 102, 112},     // F9
-    {0, 21, 0, 93, 103, 113},     // F10
-    {0, 23, 0, 135, 137, 139},    // F11
-    {0, 24, 0, 136, 138, 140},    // F12
+constexpr std::uint8_t TabScan = 15;
+
+constexpr std::array<ModifiableKey, 25> ModifiableKeys = {{
+    {'A', 0, 'a', 72, 72, 141, 152},        // Up
+    {'B', 0, 'b', 80, 80, 145, 160},        // Down
+    {'C', 0, 'c', 77, 77, 116, 157},        // Right
+    {'D', 0, 'd', 75, 75, 115, 155},        // Left
+    {'H', 1, 0, 71, 71, 119, 151},          // Home
+    {0, 7, 0, 71, 71, 119, 151},            // Home, as rxvt numbers it
+    {'F', 4, 0, 79, 79, 117, 159},          // End
+    {0, 8, 0, 79, 79, 117, 159},            // End, as rxvt numbers it
+    {0, 2, 0, 82, 82, 146, 162},            // Ins
+    {0, 3, 0, 83, 83, 147, 163},            // Del
+    {0, 5, 0, 73, 73, 132, 153},            // PgUp
+    {0, 6, 0, 81, 81, 118, 161},            // PgDn
+    {'P', 11, 0, 59, 84, 94, 104},          // F1
+    {'Q', 12, 0, 60, 85, 95, 105},          // F2
+    {'R', 13, 0, 61, 86, 96, 106},          // F3
+    {'S', 14, 0, 62, 87, 97, 107},          // F4
+    {0, 15, 0, 63, 88, 98, 108},            // F5
+    {0, 17, 0, 64, 89, 99, 109},            // F6
+    {0, 18, 0, 65, 90, 100, 110},           // F7
+    {0, 19, 0, 66, 91, 101, 111},           // F8
+    {0, 20, 0, 67, 92, 102, 112},           // F9
+    {0, 21, 0, 68, 93, 103, 113},           // F10
+    {0, 23, 0, 133, 135, 137, 139},         // F11
+    {0, 24, 0, 134, 136, 138, 140},         // F12
+    {0, 0, 0, TabScan, TabScan, 148, 165},  // Tab (Shift-Tab's sequence is added on its own)
 }};
+
+// The scan code of a key with modifiers held: Alt before Ctrl before Shift.
+std::uint8_t scanWith(const ModifiableKey& key, HeldModifiers held) {
+  if (held.alt) {
+    return key.alt;
+  }
+  if (held.ctrl) {
+    return key.ctrl;
+  }
+  return held.shift ? key.shift : key.plain;
+}
 
 // The scan code of a key with xterm's modifier parameter m: 1 plus Shift 1, Alt 2, Ctrl 4.
 std::uint8_t modifiedScan(const ModifiableKey& key, int modifier) {
   int held = modifier - 1;
-  if ((held & 2) != 0) {
-    return key.alt;
-  }
-  return (held & 4) != 0 ? key.ctrl : key.shift;
+  return scanWith(key, HeldModifiers{(held & 1) != 0, (held & 4) != 0, (held & 2) != 0});
 }
 
 void addModifiedKeys(std::vector<PcKeySequence>& keys) {
@@ -109,17 +121,18 @@ void addModifiedKeys(std::vector<PcKeySequence>& keys) {
       keys.push_back({"\033[" + number + "@", extendedKey(key.ctrl)});
     }
   }
-  keys.push_back({"\033[Z", extendedKey(15)});  // Shift-Tab
+  keys.push_back({"\033[Z", extendedKey(TabScan)});  // Shift-Tab
 }
+
+// The letters in the rows of a PC keyboard, and the scan code of each row's first key.
+constexpr std::string_view LetterRows[] = {"qwertyuiop", "asdfghjkl", "zxcvbnm"};
+constexpr std::uint8_t LetterRowFirstScans[] = {16, 30, 44};
 
 // Alt with a letter: the PC gives code 0 and the scan code of the letter's key, with Shift or not.
 void addAltLetters(std::vector<PcKeySequence>& keys) {
-  constexpr std::string_view Rows[] = {"qwertyuiop", "asdfghjkl", "zxcvbnm"};
-  constexpr std::uint8_t FirstScans[] = {16, 30, 44};
-  for (std::size_t row = 0; row < 3; ++row) {
-    for (std::size_t i = 0; i < Rows[row].size(); ++i) {
-      char letter = Rows[row][i];
-      KeyPress pc = extendedKey(static_cast<std::uint8_t>(FirstScans[row] + i));
+  for (std::string_view row : LetterRows) {
+    for (char letter : row) {
+      KeyPress pc = *altLetterKey(static_cast<char32_t>(letter));
       keys.push_back({std::string("\033") + letter, pc});
       char upper = static_cast<char>(letter - 'a' + 'A');
       if (upper != 'O') {
@@ -228,6 +241,36 @@ std::optional<KeyPress> keyForKeyCode(int keyCode) {
   for (const ScanCode& key : CursorKeys) {
     if (key.keyCode == keyCode) {
       return extendedKey(key.scan);
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<KeyPress> pcKeyWithModifiers(std::uint8_t plainScan, HeldModifiers held) {
+  for (const ModifiableKey& key : ModifiableKeys) {
+    if (key.plain != plainScan) {
+      continue;
+    }
+    // Tab alone is a character; with a modifier held it is a key of its own.
+    if (plainScan == TabScan && !held.shift && !held.ctrl && !held.alt) {
+      return KeyPress{'\t', 0};
+    }
+    return extendedKey(scanWith(key, held));
+  }
+  return std::nullopt;
+}
+
+std::optional<KeyPress> altLetterKey(char32_t letter) {
+  if (letter >= 'A' && letter <= 'Z') {
+    letter += 'a' - 'A';
+  }
+  if (letter < 'a' || letter > 'z') {
+    return std::nullopt;
+  }
+  for (std::size_t row = 0; row < std::size(LetterRows); ++row) {
+    std::size_t at = LetterRows[row].find(static_cast<char>(letter));
+    if (at != std::string_view::npos) {
+      return extendedKey(static_cast<std::uint8_t>(LetterRowFirstScans[row] + at));
     }
   }
   return std::nullopt;

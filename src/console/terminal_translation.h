@@ -57,6 +57,25 @@ KeyPress keyForCharacter(char32_t character);
 /// own (CursesPcKeyBase) is the PC key it stands for. Nothing for any other key code.
 std::optional<KeyPress> keyForKeyCode(int keyCode);
 
+/// The modifier keys held down with a key.
+struct HeldModifiers {
+  bool shift = false;
+  bool ctrl = false;
+  bool alt = false;
+};
+
+/// The PC key that a function, cursor or editing key, or Tab, gives with `held`, from the same
+/// table as pcKeySequences: `plainScan` names the key by its scan code alone (F1-F10 59-68,
+/// F11 133, F12 134, Home 71, Up 72, PgUp 73, Left 75, Right 77, End 79, Down 80, PgDn 81,
+/// Ins 82, Del 83, Tab 15). Alt counts before Ctrl and Ctrl before Shift; a cursor or editing
+/// key with Shift alone is the key itself; Tab alone is the character 9, with Shift code 0 and
+/// scan 15 (Ctrl 148, Alt 165). Nothing for a scan code that is none of these keys.
+std::optional<KeyPress> pcKeyWithModifiers(std::uint8_t plainScan, HeldModifiers held);
+
+/// Alt with a letter, a to z in either case: code 0 and the scan code of the letter's key on a
+/// PC keyboard, as pcKeySequences gives Escape and the letter. Nothing for any other character.
+std::optional<KeyPress> altLetterKey(char32_t letter);
+
 /// Terminal types whose control set every terminal emulator in use speaks, tried in turn when
 /// TERM names none that can draw the screen: "ansi" (with colours), then "vt100".
 inline constexpr std::array<const char*, 2> FallbackTerminalTypes = {"ansi", "vt100"};

@@ -24,20 +24,46 @@ constexpr std::array<ScanCode, 10> CursorKeys = {{
     {VirtualKeyDelete, 83},
 }};
 
-std::optional<KeyPress> keyWithoutCharacter(std::uint16_t virtualKey) {
+// The PC scan code of a function or cursor key alone, 0 for any other key.
+std::uint8_t functionOrCursorScan(std::uint16_t virtualKey) {
   if (virtualKey >= VirtualKeyF1 && virtualKey < VirtualKeyF1 + 10) {
-    return KeyPress{0, static_cast<std::uint8_t>(59 + virtualKey - VirtualKeyF1)};
+    return static_cast<std::uint8_t>(59 + virtualKey - VirtualKeyF1);
   }
   if (virtualKey == VirtualKeyF1 + 10) {
-    return KeyPress{0, 133};
+    return 133;
   }
   if (virtualKey == VirtualKeyF1 + 11) {
-    return KeyPress{0, 134};
+    return 134;
   }
   for (const ScanCode& key : CursorKeys) {
     if (key.virtualKey == virtualKey) {
-      return KeyPress{0, key.scan};
+      return key.scan;
     }
+  }
+  return 0;
+}
+
+HeldModifiers heldModifiers(std::uint32_t state) {
+  return HeldModifiers{(state & ShiftPressed) != 0,
+                       (state & (LeftCtrlPressed | RightCtrlPressed)) != 0,
+                       (state & (LeftAltPressed | RightAltPressed)) != 0};
+}
+
+// Tab, a function or cursor key, or Alt with a letter, as the modifiers held make it; nothing
+// for a key that they leave to its character.
+std::optional<KeyPress> modifiedKey(const ConsoleKeyEvent& event) {
+  const HeldModifiers held = heldModifiers(event.controlKeyState);
+  if (std::uint8_t scan = functionOrCursorScan(event.virtualKey); scan != 0) {
+    return pcKeyWithModifiers(scan, held);
+  }
+  if (event.virtualKey == VirtualKeyTab && (held.shift || held.ctrl || held.alt)) {
+    return pcKeyWithModifiers(15, held);
+  }
+  // AltGr is Ctrl and Alt held together: the character it types is that character.
+  const bool altGrCharacter = held.ctrl && event.character != 0;
+  if (held.alt && !altGrCharacter && event.virtualKey >= VirtualKeyA &&
+      event.virtualKey < VirtualKeyA + 26) {
+    return altLetterKey(static_cast<char32_t>('a' + (event.virtualKey - VirtualKeyA)));
   }
   return std::nullopt;
 }
@@ -56,8 +82,11 @@ std::optional<KeyPress> keyForConsoleEvent(const ConsoleKeyEvent& event) {
     }
     return std::nullopt;
   }
+  if (std::optional<KeyPress> key = modifiedKey(event)) {
+    return key;
+  }
   if (event.character == 0) {
-    return keyWithoutCharacter(event.virtualKey);
+    return std::nullopt;
   }
   // Code page 437 holds nothing outside the basic plane: such a character comes as two halves
   // and stands as one '?', for its first half.

@@ -19,7 +19,11 @@ static_assert(VirtualKeyPageUp == VK_PRIOR && VirtualKeyPageDown == VK_NEXT &&
               VirtualKeyEnd == VK_END && VirtualKeyHome == VK_HOME && VirtualKeyLeft == VK_LEFT &&
               VirtualKeyUp == VK_UP && VirtualKeyRight == VK_RIGHT && VirtualKeyDown == VK_DOWN &&
               VirtualKeyInsert == VK_INSERT && VirtualKeyDelete == VK_DELETE &&
-              VirtualKeyF1 == VK_F1 && VirtualKeyF1 + 11 == VK_F12 && VirtualKeyAlt == VK_MENU);
+              VirtualKeyF1 == VK_F1 && VirtualKeyF1 + 11 == VK_F12 && VirtualKeyAlt == VK_MENU &&
+              VirtualKeyTab == VK_TAB);
+static_assert(RightAltPressed == RIGHT_ALT_PRESSED && LeftAltPressed == LEFT_ALT_PRESSED &&
+              RightCtrlPressed == RIGHT_CTRL_PRESSED && LeftCtrlPressed == LEFT_CTRL_PRESSED &&
+              ShiftPressed == SHIFT_PRESSED);
 
 // How often a wait for a key looks at the window's size: a window resized smaller than its
 // buffer tells the program nothing, so it is watched.
@@ -172,7 +176,8 @@ std::optional<KeyPress> WindowsConsole::nextKey() {
       const KEY_EVENT_RECORD& event = record.Event.KeyEvent;
       std::optional<KeyPress> key =
           keyForConsoleEvent({event.bKeyDown != FALSE, event.wVirtualKeyCode,
-                              static_cast<char16_t>(event.uChar.UnicodeChar)});
+                              static_cast<char16_t>(event.uChar.UnicodeChar),
+                              static_cast<std::uint32_t>(event.dwControlKeyState)});
       if (key) {
         session_->repeatedKey = *key;
         session_->repeats = event.bKeyDown && event.wRepeatCount > 1 ? event.wRepeatCount - 1 : 0;

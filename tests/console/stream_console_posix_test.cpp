@@ -122,6 +122,35 @@ TEST_F(StreamConsoleTest, LinesEndedByCarriageReturnAndLineFeedAreReadAsOneLineE
   EXPECT_EQ(console_->screen().cursorRow(), 3);
 }
 
+TEST_F(StreamConsoleTest, AFunctionKeyInsideALineStandsAsAQuestionMarkAndJoinsNoDigits) {
+  struct Case {
+    const char* name;
+    std::string input;
+    std::string line;  // the line the reads are given, without its '\n'
+    int stored;        // how many numbers "%f  %ld" takes from it
+  };
+  using namespace std::string_literals;
+  const Case cases[] = {
+      {"F1 between two digits", "3\0;4 1\n"s, "3?4 1", 0},
+      {"cursor up at the start of a line", "\0H3 4\n"s, "?3 4", 0},
+      {"Down after a number and a blank", "3 \0P4\n"s, "3 ?4", 1},
+      {"F12 at the end of a line", "3 4\0\x86\n"s, "3 4?", 1},
+      {"a lone byte 0 before a digit", "3\0"s + "4 1\n", "3?4 1", 0},
+      {"no function key: the line as it is", "3 4\n"s, "3 4", 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    release();
+    feed(c.input);
+    ASSERT_EQ(console_->readFormatted("%%").stored, 0);  // takes the line, reads nothing of it
+    EXPECT_EQ(console_->typedAhead(), c.line + "\n");
+    EXPECT_EQ(console_->screen().rowBytes(1).substr(0, c.line.size() + 1), c.line + " ");
+    float length = 0;
+    long count = 0;
+    EXPECT_EQ(console_->readFormatted("%f  %ld", &length, &count).stored, c.stored);
+  }
+}
+
 TEST_F(StreamConsoleTest, WritesEachScreenBeforeItIsClearedAndOnceAtTheEnd) {
   feed("");
   console_->clearScreen();  // nothing on it yet: not written

@@ -185,6 +185,93 @@ TEST(TerminalTranslationTest, ModifiedKeysAltLettersAndTheKeypadGiveTheirPcKeys)
   }
 }
 
+TEST(TerminalTranslationTest, KeysWithModifiersHeldGiveThePcKeys) {
+  struct Case {
+    const char* name;
+    std::uint8_t plainScan;
+    HeldModifiers held;
+    std::optional<KeyPress> expected;
+  };
+  const HeldModifiers none;
+  const HeldModifiers shift{true, false, false};
+  const HeldModifiers ctrl{false, true, false};
+  const HeldModifiers alt{false, false, true};
+  const HeldModifiers ctrlAlt{false, true, true};
+  const HeldModifiers ctrlShift{true, true, false};
+  const Case cases[] = {
+      {"Tab alone is the character", 15, none, KeyPress{9, 0}},
+      {"Shift-Tab", 15, shift, KeyPress{0, 15}},
+      {"Ctrl-Tab", 15, ctrl, KeyPress{0, 148}},
+      {"Alt-Tab", 15, alt, KeyPress{0, 165}},
+      {"F1 alone", 59, none, KeyPress{0, 59}},
+      {"Shift-F1", 59, shift, KeyPress{0, 84}},
+      {"Ctrl-F10", 68, ctrl, KeyPress{0, 103}},
+      {"Alt-F4", 62, alt, KeyPress{0, 107}},
+      {"Shift-F12", 134, shift, KeyPress{0, 136}},
+      {"Alt-F11", 133, alt, KeyPress{0, 139}},
+      {"Up alone", 72, none, KeyPress{0, 72}},
+      {"Shift-Up is Up", 72, shift, KeyPress{0, 72}},
+      {"Ctrl-Left", 75, ctrl, KeyPress{0, 115}},
+      {"Alt before Ctrl: Ctrl-Alt-Right", 77, ctrlAlt, KeyPress{0, 157}},
+      {"Ctrl before Shift: Ctrl-Shift-Home", 71, ctrlShift, KeyPress{0, 119}},
+      {"Ctrl-PgUp", 73, ctrl, KeyPress{0, 132}},
+      {"Alt-Del", 83, alt, KeyPress{0, 163}},
+      {"Ctrl-Ins", 82, ctrl, KeyPress{0, 146}},
+      {"the keypad's 5 is no such key", 76, shift, std::nullopt},
+      {"a letter's scan code is no such key", 16, alt, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(pcKeyWithModifiers(c.plainScan, c.held), c.expected);
+  }
+}
+
+TEST(TerminalTranslationTest, KeysWithModifiersGiveWhatTheTerminalsSequencesForThemGive) {
+  // xterm's "ESC [ 1 ; m X" and "ESC [ n ; m ~" name each key and, in m, the modifiers held.
+  struct Key {
+    std::string sequence;  // with "%" where m stands
+    std::uint8_t plainScan;
+  };
+  const Key keys[] = {
+      {"\033[1;%A", 72},  {"\033[1;%B", 80},  {"\033[1;%C", 77},   {"\033[1;%D", 75},
+      {"\033[1;%H", 71},  {"\033[1;%F", 79},  {"\033[2;%~", 82},   {"\033[3;%~", 83},
+      {"\033[5;%~", 73},  {"\033[6;%~", 81},  {"\033[1;%P", 59},   {"\033[1;%S", 62},
+      {"\033[15;%~", 63}, {"\033[21;%~", 68}, {"\033[23;%~", 133}, {"\033[24;%~", 134},
+  };
+  std::vector<PcKeySequence> taught = pcKeySequences();
+  for (const Key& key : keys) {
+    for (int m = 2; m <= 8; ++m) {
+      std::string bytes = key.sequence;
+      bytes.replace(bytes.find('%'), 1, std::to_string(m));
+      SCOPED_TRACE(bytes.substr(1));
+      auto found = std::find_if(taught.begin(), taught.end(),
+                                [&](const PcKeySequence& k) { return k.bytes == bytes; });
+      ASSERT_NE(found, taught.end());
+      const int held = m - 1;
+      EXPECT_EQ(pcKeyWithModifiers(key.plainScan, HeldModifiers{(held & 1) != 0, (held & 4) != 0,
+                                                                (held & 2) != 0}),
+                found->key);
+    }
+  }
+  // Shift-Tab, and Alt with each letter, as Escape and the letter.
+  auto taughtKey = [&](const std::string& bytes) {
+    auto found = std::find_if(taught.begin(), taught.end(),
+                              [&](const PcKeySequence& k) { return k.bytes == bytes; });
+    return found == taught.end() ? std::nullopt : std::optional<KeyPress>(found->key);
+  };
+  EXPECT_EQ(pcKeyWithModifiers(15, HeldModifiers{true, false, false}), taughtKey("\033[Z"));
+  for (char letter = 'a'; letter <= 'z'; ++letter) {
+    SCOPED_TRACE(std::string("Alt-") + letter);
+    ASSERT_TRUE(altLetterKey(static_cast<char32_t>(letter)));
+    EXPECT_EQ(altLetterKey(static_cast<char32_t>(letter)), taughtKey(std::string("\033") + letter));
+    EXPECT_EQ(altLetterKey(static_cast<char32_t>(letter - 'a' + 'A')),
+              altLetterKey(static_cast<char32_t>(letter)));
+  }
+  EXPECT_EQ(altLetterKey(U'1'), std::nullopt);
+  EXPECT_EQ(altLetterKey(U'\u00e9'), std::nullopt);
+  EXPECT_EQ(altLetterKey(U'@'), std::nullopt);
+}
+
 TEST(TerminalTranslationTest, NoTaughtSequenceIsTaughtTwiceOrBeginsAnother) {
   // Curses refuses a key whose bytes begin another key's, or are begun by them.
   std::vector<std::string> all;

@@ -70,6 +70,49 @@ TEST(WindowsConsoleTranslationTest, FunctionAndCursorKeysGiveZeroAndTheLinuxScan
   }
 }
 
+TEST(WindowsConsoleTranslationTest, KeysWithModifiersGiveThePcKeysOfATerminal) {
+  auto held = [](std::uint16_t virtualKey, char16_t character, std::uint32_t state) {
+    return ConsoleKeyEvent{true, virtualKey, character, state};
+  };
+  constexpr std::uint32_t AltGr = RightAltPressed | LeftCtrlPressed;
+  const KeyCase cases[] = {
+      {"Shift-Tab", held(VirtualKeyTab, 9, ShiftPressed), KeyPress{0, 15}},
+      {"Ctrl-Tab", held(VirtualKeyTab, 0, LeftCtrlPressed), KeyPress{0, 148}},
+      {"Alt-Tab", held(VirtualKeyTab, 9, LeftAltPressed), KeyPress{0, 165}},
+      {"Tab with Num Lock's bit alone is Tab", held(VirtualKeyTab, 9, 0x20), KeyPress{9, 0}},
+      {"Shift-F1", held(VirtualKeyF1, 0, ShiftPressed), KeyPress{0, 84}},
+      {"Ctrl-F5", held(VirtualKeyF1 + 4, 0, RightCtrlPressed), KeyPress{0, 98}},
+      {"Alt-F4", held(VirtualKeyF1 + 3, 0, LeftAltPressed), KeyPress{0, 107}},
+      {"Alt-F12", held(VirtualKeyF1 + 11, 0, RightAltPressed), KeyPress{0, 140}},
+      {"Shift-F11", held(VirtualKeyF1 + 10, 0, ShiftPressed), KeyPress{0, 135}},
+      {"Ctrl-Up", held(VirtualKeyUp, 0, LeftCtrlPressed), KeyPress{0, 141}},
+      {"Alt-Up", held(VirtualKeyUp, 0, LeftAltPressed), KeyPress{0, 152}},
+      {"Shift-Up is Up", held(VirtualKeyUp, 0, ShiftPressed), KeyPress{0, 72}},
+      {"Ctrl-Alt-Left: Alt counts first", held(VirtualKeyLeft, 0, LeftCtrlPressed | LeftAltPressed),
+       KeyPress{0, 155}},
+      {"Ctrl-Home", held(VirtualKeyHome, 0, LeftCtrlPressed), KeyPress{0, 119}},
+      {"Ctrl-PgDn", held(VirtualKeyPageDown, 0, LeftCtrlPressed), KeyPress{0, 118}},
+      {"Alt-Del", held(VirtualKeyDelete, 0, LeftAltPressed), KeyPress{0, 163}},
+      {"Alt-x", held('X', u'x', LeftAltPressed), KeyPress{0, 45}},
+      {"Alt-Shift-Q", held('Q', u'Q', LeftAltPressed | ShiftPressed), KeyPress{0, 16}},
+      {"Alt-m without a character", held('M', 0, RightAltPressed), KeyPress{0, 50}},
+      {"Alt-O is Alt-O here", held('O', u'o', LeftAltPressed), KeyPress{0, 24}},
+      {"Ctrl-Alt-a without a character", held('A', 0, LeftCtrlPressed | LeftAltPressed),
+       KeyPress{0, 30}},
+      {"AltGr-q types its character", held('Q', u'@', AltGr), KeyPress{'@', 0}},
+      {"AltGr-e types the euro sign, shown as '?'", held('E', u'\u20ac', AltGr), KeyPress{'?', 0}},
+      {"Alt with a digit is the digit", held('1', u'1', LeftAltPressed), KeyPress{'1', 0}},
+      {"Alt-Escape is Escape", held(0x1B, 27, LeftAltPressed), KeyPress{27, 0}},
+      {"Shift with a letter is the capital", held('A', u'A', ShiftPressed), KeyPress{'A', 0}},
+      {"Ctrl with a letter is its control code", held('D', 4, LeftCtrlPressed), KeyPress{4, 0}},
+      {"Alt held alone", held(VirtualKeyAlt, 0, LeftAltPressed), std::nullopt},
+  };
+  for (const KeyCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(keyForConsoleEvent(c.event), c.expected);
+  }
+}
+
 TEST(WindowsConsoleTranslationTest, ReleasesGiveNothingButTheCharacterAltComposed) {
   const KeyCase cases[] = {
       {"letter released", {false, 'A', u'a'}, std::nullopt},

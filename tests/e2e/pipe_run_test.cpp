@@ -106,6 +106,36 @@ TEST(PipeRunTest, FunctionAndCursorKeysAreTakenWholeByEachWait) {
   }
 }
 
+TEST(PipeRunTest, AFunctionKeyInsideADialogLineStandsAsAQuestionMarkAndTheLineIsAskedAgain) {
+  using namespace std::string_literals;
+  struct Case {
+    const char* name;
+    std::string line;  // a piece line that is refused, with its line end
+  };
+  const Case cases[] = {
+      {"F1 between the digits of L", "3\0;4 1\n"s},
+      {"cursor up between the digits of N", "3 1\0H2\n"s},
+      {"F12 after N", "3 4\0\x86\n"s},
+      {"Down before L", "\0P3 4\n"s},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDirectory directory;
+    const ProgramRun run =
+        runProgramWithInput(directory.path(), TitleKey + "100\n" + c.line + "3 4\n0 0\nka", {});
+    EXPECT_EQ(run.exitStatus, 'a');
+    // The refused line was blanked and asked again; the one piece type is 3 x 4.
+    EXPECT_NE(run.output.find("\n   Enter L1  and  N1 =  3 4\n   Enter L2  and  N2 =  0 0\n"),
+              std::string::npos)
+        << run.output;
+    const std::string report = readFileBytes(directory.path() / "pq35");
+    EXPECT_NE(report.find("It is required to cut       4  No. of      3     Unit lengths,\r\n"),
+              std::string::npos)
+        << report;
+    EXPECT_EQ(report.find("No. of     34"), std::string::npos) << report;
+  }
+}
+
 TEST(PipeRunTest, LastByteOfTheInputIsTheExitStatusAndNoneLeftGivesZero) {
   struct Case {
     const char* name;

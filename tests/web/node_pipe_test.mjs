@@ -84,3 +84,12 @@ test('input ending before any piece type keeps the earlier report in both builds
   const {node} = expectSameRun('x10\n', 1, {pq35: earlier});
   assert.equal(node.files.pq35.toString('latin1'), earlier);
 });
+
+test('a function key inside a dialog line stands as "?" and the line is asked again', () => {
+  // "3?4 1" is refused; the one piece type is 3 x 4, not 34 x 1.
+  const {node} = expectSameRun('x100\n3\0;4 1\n3 4\n0 0\nka', 97);
+  const report = node.files.pq35.toString('latin1');
+  assert.ok(report.includes('It is required to cut       4  No. of      3     Unit lengths,\r\n'),
+            report);
+  assert.ok(!report.includes('No. of     34'), report);
+});

@@ -117,6 +117,36 @@ TEST_F(WindowsConsoleRunTest, TypicalRunShowsEveryScreenInColourWritesBothFilesA
   }
 }
 
+// The modifiers held with a key make it the PC key that a terminal gives for it: Alt with a
+// letter and Shift-Tab are function keys, which type nothing in a line and end the run with 0.
+// Were the modifiers not read, Alt-x would type an x ("1x00" is no number, so the question would
+// be asked again), Shift-Tab would part 3 and 4 as Tab does, and would end the run with 9.
+TEST_F(WindowsConsoleRunTest, AltWithALetterAndShiftTabAreTheKeysOfATerminal) {
+  std::unique_ptr<TmuxSession> session = startAtTitle();
+  session->typeText("x");
+  ASSERT_TRUE(session->waitForText("Standard length ? =", StepSeconds)) << session->capturePane();
+  // Wine's console takes Escape and the letter that follows it as Alt with the letter.
+  session->sendKeys({"1", "M-x", "0", "0", "Enter"});
+  ASSERT_TRUE(session->waitForText("Enter L1  and  N1 =", StepSeconds)) << session->capturePane();
+  session->sendKeys({"3", "BTab", "4", "Space", "1", "Enter"});
+  ASSERT_TRUE(session->waitForText("Enter L2  and  N2 =", StepSeconds)) << session->capturePane();
+  EXPECT_EQ(session->row(1),
+            "   Standard length ? =  100              L? and N? should be positive");
+  EXPECT_EQ(session->row(4), "   Enter L1  and  N1 =  34 1");
+  session->typeText("0 0");
+  session->sendKeys({"Enter"});
+  ASSERT_TRUE(session->waitForText("Total bars", StepSeconds)) << session->capturePane();
+  // The report is put in place whole just after the totals are shown.
+  const std::string pieces = "It is required to cut       1  No. of     34     Unit lengths,\r\n";
+  auto report = [&] { return readFileBytes(directory_.path() / "pq35"); };
+  waitUntil([&] { return report().find(pieces) != std::string::npos; }, StepSeconds);
+  EXPECT_NE(report().find(pieces), std::string::npos) << report();
+  session->sendKeys({"Enter"});
+  ASSERT_TRUE(session->waitForText("Thank you", StepSeconds)) << session->capturePane();
+  session->sendKeys({"BTab"});
+  EXPECT_TRUE(session->waitForText("status=0", StepSeconds)) << session->capturePane();
+}
+
 // Wine leaves the program's last screen on the terminal when the run ends, so the shell's line
 // may stand in the middle of it: the status is looked for as text, not as a line of its own.
 TEST_F(WindowsConsoleRunTest, CtrlCEndsTheRunWithStatus130AndLeavesTheEarlierReport) {

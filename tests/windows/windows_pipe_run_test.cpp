@@ -111,27 +111,58 @@ TEST_F(WindowsPipeRunTest, WorkedExamplesGiveTheLinuxBuildsScreensAndFilesByteFo
 }
 
 // Runs `program` (started by `starter`, a command line) at the end of a pipe that gives a lone
-// byte 0, then after half a second the rest of a run's keys.
-ProgramRun runAfterALoneZero(const std::filesystem::path& directory, const std::string& starter) {
+// byte 0, then after `gap` (seconds, as sleep(1) takes it) the rest of a run's keys.
+ProgramRun runAfterALoneZero(const std::filesystem::path& directory, const std::string& starter,
+                             const std::string& gap) {
   ProgramOptions options;
   options.binary = "/bin/sh";
-  options.arguments = {
-      "-c", "(sleep 1; printf '\\0'; sleep 0.5; printf 'H10\\n3 4\\n0 0\\nka') | " + starter};
+  options.arguments = {"-c", "(sleep 1; printf '\\0'; sleep " + gap +
+                                 "; printf 'H10\\n3 4\\n0 0\\nka') | " + starter};
   options.timeoutSeconds = WindowsRunSeconds;
   return runProgram(directory, "", options);
 }
 
-TEST_F(WindowsPipeRunTest, ALoneByteZeroWaitsATenthOfASecondForItsScanCodeInBothBuilds) {
-  // The 0 is the title's key of its own after a tenth of a second, "H10" the dialog's first line
-  // (not a number, dropped), and no piece type is ever taken; were the 0 taken with the H as
-  // one extended key, the run would plan 3 x 4 and end with 'a'.
+// Taken with its byte 0, the H is cursor up, the title's key: the dialog gets 10, plans 3 x 4
+// and the run ends with 'a'. Left as a key of its own, the 0 is the title's key, "H10" the
+// dialog's first line (not a number, dropped), no piece type is ever taken and the run ends 1.
+TEST_F(WindowsPipeRunTest, AScanCodeThatComesAMomentAfterItsByteZeroIsOneKeyWithItInBothBuilds) {
   BothRuns runs;
-  runs.linux = runAfterALoneZero(runs.linuxDirectory.path(), std::string("'") + PQ35_BINARY + "'");
-  runs.windows = runAfterALoneZero(runs.windowsDirectory.path(), wineCommand(program_));
-  EXPECT_EQ(runs.linux.exitStatus, 1) << runs.linux.errors;
-  EXPECT_EQ(runs.windows.exitStatus, runs.linux.exitStatus) << runs.windows.errors;
-  EXPECT_EQ(runs.windows.output, runs.linux.output);
+  const std::string gap = "0.05";
+  runs.linux =
+      runAfterALoneZero(runs.linuxDirectory.path(), std::string("'") + PQ35_BINARY + "'", gap);
+  runs.windows = runAfterALoneZero(runs.windowsDirectory.path(), wineCommand(program_), gap);
+  EXPECT_EQ(runs.linux.exitStatus, 'a') << runs.linux.errors;
+  EXPECT_EQ(runs.windows.exitStatus, 'a') << runs.windows.errors;
+  EXPECT_EQ(runs.windows.output, asOnWindows(runs.linux.output));
   EXPECT_EQ(runs.windows.errors, runs.linux.errors);
+  expectSameFile(runs, "pq35");
+}
+
+TEST_F(WindowsPipeRunTest, AFunctionKeyInsideADialogLineStandsAsAQuestionMarkInBothBuilds) {
+  using namespace std::string_literals;
+  // "3?4 1" is refused and asked again; the one piece type is 3 x 4, not 34 x 1 as it was when
+  // the byte 0 and the scan code vanished from the line.
+  BothRuns runs;
+  runBoth(runs, program_, "x100\n3\0;4 1\n3 4\n0 0\nka"s);
+  EXPECT_EQ(runs.linux.exitStatus, 'a');
+  EXPECT_EQ(runs.windows.exitStatus, 'a');
+  EXPECT_NE(runs.linux.output.find("\n   Enter L1  and  N1 =  3 4\n"), std::string::npos)
+      << runs.linux.output;
+  EXPECT_EQ(runs.windows.output, asOnWindows(runs.linux.output));
+  expectSameFile(runs, "pq35");
+}
+
+// Linux waits a tenth of a second for the scan code. Wine's pipe from a Linux process cannot be
+// looked into, so there a byte 0 waits for the byte after it, however late, as the Node.js build
+// does.
+TEST_F(WindowsPipeRunTest, ALoneByteZeroWaitsATenthOfASecondOnLinuxAndForTheNextByteUnderWine) {
+  BothRuns runs;
+  const std::string gap = "0.5";
+  runs.linux =
+      runAfterALoneZero(runs.linuxDirectory.path(), std::string("'") + PQ35_BINARY + "'", gap);
+  runs.windows = runAfterALoneZero(runs.windowsDirectory.path(), wineCommand(program_), gap);
+  EXPECT_EQ(runs.linux.exitStatus, 1) << runs.linux.errors;
+  EXPECT_EQ(runs.windows.exitStatus, 'a') << runs.windows.errors;
 }
 
 TEST_F(WindowsPipeRunTest, ALinkToADirectoryNamedLikeTheReportIsLeftAloneAndNamedAsTheReason) {
