@@ -1,0 +1,13 @@
+# Writes, into OUTPUT_DIRECTORY beside the built PAGE, the service worker (WORKER, with the
+# build's name for its cache: a hash of the page, the manifest and the icon, so that every
+# change to them is a new build), the web app manifest (MANIFEST) and its icon (ICON).
+file(SHA256 ${PAGE} page_hash)
+file(SHA256 ${MANIFEST} manifest_hash)
+file(SHA256 ${ICON} icon_hash)
+string(SHA256 build "${page_hash}${manifest_hash}${icon_hash}")
+string(SUBSTRING "${build}" 0 16 build)
+file(READ ${WORKER} worker)
+string(REPLACE "@PQ35_BUILD@" "${build}" worker "${worker}")
+file(WRITE ${OUTPUT_DIRECTORY}/sw.js "${worker}")
+configure_file(${MANIFEST} ${OUTPUT_DIRECTORY}/pq35.webmanifest COPYONLY)
+configure_file(${ICON} ${OUTPUT_DIRECTORY}/pq35-icon.svg COPYONLY)
