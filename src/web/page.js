@@ -31,7 +31,7 @@
   const controls = element('controls');
   const line = element('line');
 
-  // ---- keys ----------------------------------------------------------------------------------
+  // ---- keys ---------------------------------------------------------------------------------
   // A key is a Unicode character (Enter, Escape, Backspace and Tab among them) or minus the scan
   // code of a function or cursor key. Keys wait in order until the program reads them.
   let keys = [];
@@ -136,7 +136,7 @@
     }
   });
 
-  // ---- the screen ----------------------------------------------------------------------------
+  // ---- the screen ---------------------------------------------------------------------------
   let pending = null;  // the latest screen not drawn yet
   let frameRequested = false;
 
@@ -181,9 +181,11 @@
           const joined = code >= 0x2500 && code <= 0x259f;
           const lines = boxLines(code);
           const classes = lines ? `g bx ${lines}` : joined ? 'g b' : 'g';
-          const run = atCursor ? 1 : lineRun(cells, attributes, row, column, cursorRow, cursorColumn);
+          const run =
+              atCursor ? 1 : lineRun(cells, attributes, row, column, cursorRow, cursorColumn);
           if (run > 1) {
-            html.push(`<span class="${classes}" data-cells="${run}">${character.repeat(run)}</span>`);
+            const characters = character.repeat(run);
+            html.push(`<span class="${classes}" data-cells="${run}">${characters}</span>`);
             column += run - 1;
           } else {
             html.push(`<span class="${classes}">${character}</span>`);
@@ -232,7 +234,7 @@
     window.visualViewport.addEventListener('resize', fit);
   }
 
-  // ---- the screen for a screen reader -----------------------------------------------------------
+  // ---- the screen for a screen reader -------------------------------------------------------
   // Each row is a list item named by its text; the colour spans inside are hidden from the
   // accessibility tree, so a row reads as one piece. At each key wait the rows that changed
   // since the last wait go to a polite live region, but for the echo of the line being typed.
@@ -243,7 +245,8 @@
   let spokenLineRow = 0;  // the cursor's row at the last wait, when it waited for a typed line
 
   const BoxDrawing = /[\u2500-\u257f]/g;
-  const rowName = (row) => row.replace(/\u00a0/g, ' ').replace(/ +$/, '');
+  // A row's text as it is read: blanks run together (as a browser reads a name anyway).
+  const rowName = (row) => row.replace(/\u00a0/g, ' ').replace(/ +/g, ' ').trim();
 
   function escapeAttribute(text) {
     return text.replace(/&/g, '&amp;').replace(/"/g, '&quot;').replace(/</g, '&lt;');
@@ -265,7 +268,7 @@
     rows.forEach((row, index) => {
       const text = rowName(row);
       // Read without its frame: box lines read out one by one are noise.
-      const content = text.replace(BoxDrawing, ' ').trim().replace(/  +/g, ' ');
+      const content = text.replace(BoxDrawing, ' ').replace(/ +/g, ' ').trim();
       if (text !== (spokenRows[index] || '') && index + 1 !== echoRow && content !== '') {
         said.push(content);
       }
@@ -280,7 +283,7 @@
     }
   }
 
-  // ---- box lines -------------------------------------------------------------------------------
+  // ---- box lines ----------------------------------------------------------------------------
   // The light box-drawing characters are drawn as lines from the cell's centre to its edges (the
   // character itself stays, unseen, for the text), so that a frame has no gaps whatever the font.
   const BoxArms = {
@@ -316,7 +319,7 @@
     }
   }
 
-  // ---- the keyboard and the page's controls ----------------------------------------------------
+  // ---- the keyboard and the page's controls -------------------------------------------------
   // While the program runs, its keys (Tab and Shift+Tab too) go to it. The browser's access key
   // with L focuses the bar of links and buttons below the screen; there, while one of them has
   // the keyboard's focus, Tab, Shift+Tab, Enter and Space work as usual, and any other key goes
@@ -352,7 +355,7 @@
     }
   }
 
-  // ---- offline -----------------------------------------------------------------------------------
+  // ---- offline ------------------------------------------------------------------------------
   // Served over https, or over http from this machine, the page keeps itself and its manifest
   // and icons for offline use with the service worker built beside it (sw.js), and can be
   // installed as an app. Opened from disk, or served alone, it runs as it is.
@@ -371,7 +374,7 @@
     });
   }
 
-  // ---- files ---------------------------------------------------------------------------------
+  // ---- files --------------------------------------------------------------------------------
   let module = null;
   const shown = {};  // file name -> the bytes its link carries
 
@@ -448,7 +451,7 @@
     setTimeout(() => frame.remove(), 1000);
   });
 
-  // ---- the run -------------------------------------------------------------------------------
+  // ---- the run ------------------------------------------------------------------------------
   const frontEnd = {
     draw(text, attributes, cursorColumn, cursorRow) {
       pending = {text, attributes, cursorColumn, cursorRow};
