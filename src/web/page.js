@@ -31,7 +31,7 @@
   const controls = element('controls');
   const line = element('line');
 
-  // ---- keys ---------------------------------------------------------------------------------
+  // ---- keys ----------------------------------------------------------------------------------
   // A key is a Unicode character (Enter, Escape, Backspace and Tab among them) or minus the scan
   // code of a function or cursor key. Keys wait in order until the program reads them.
   let keys = [];
@@ -136,7 +136,7 @@
     }
   });
 
-  // ---- the screen ---------------------------------------------------------------------------
+  // ---- the screen ----------------------------------------------------------------------------
   let pending = null;  // the latest screen not drawn yet
   let frameRequested = false;
 
@@ -234,7 +234,7 @@
     window.visualViewport.addEventListener('resize', fit);
   }
 
-  // ---- the screen for a screen reader -------------------------------------------------------
+  // ---- the screen for a screen reader --------------------------------------------------------
   // Each row is a list item named by its text; the colour spans inside are hidden from the
   // accessibility tree, so a row reads as one piece. At each key wait the rows that changed
   // since the last wait go to a polite live region, but for the echo of the line being typed.
@@ -283,7 +283,7 @@
     }
   }
 
-  // ---- box lines ----------------------------------------------------------------------------
+  // ---- box lines -----------------------------------------------------------------------------
   // The light box-drawing characters are drawn as lines from the cell's centre to its edges (the
   // character itself stays, unseen, for the text), so that a frame has no gaps whatever the font.
   const BoxArms = {
@@ -319,7 +319,7 @@
     }
   }
 
-  // ---- the keyboard and the page's controls -------------------------------------------------
+  // ---- the keyboard and the page's controls --------------------------------------------------
   // While the program runs, its keys (Tab and Shift+Tab too) go to it. The browser's access key
   // with L focuses the bar of links and buttons below the screen; there, while one of them has
   // the keyboard's focus, Tab, Shift+Tab, Enter and Space work as usual, and any other key goes
@@ -355,7 +355,7 @@
     }
   }
 
-  // ---- offline ------------------------------------------------------------------------------
+  // ---- offline -------------------------------------------------------------------------------
   // Served over https, or over http from this machine, the page keeps itself and its manifest
   // and icons for offline use with the service worker built beside it (sw.js), and can be
   // installed as an app. Opened from disk, or served alone, it runs as it is.
@@ -374,7 +374,7 @@
     });
   }
 
-  // ---- files --------------------------------------------------------------------------------
+  // ---- files ---------------------------------------------------------------------------------
   let module = null;
   const shown = {};  // file name -> the bytes its link carries
 
@@ -451,7 +451,7 @@
     setTimeout(() => frame.remove(), 1000);
   });
 
-  // ---- the run ------------------------------------------------------------------------------
+  // ---- the run -------------------------------------------------------------------------------
   const frontEnd = {
     draw(text, attributes, cursorColumn, cursorRow) {
       pending = {text, attributes, cursorColumn, cursorRow};

@@ -536,8 +536,13 @@ for (const viewport of [{width: 1280, height: 800}, {width: 1920, height: 1080}]
          const {page} = opened;
          try {
            await programWaits(page);
-           // The centres of the frame's corners, in CSS pixels.
-           const corners = await page.$eval('#screen', (screen) => {
+           // The centres of the frame's corners, in CSS pixels, once the screen is laid out for
+           // good (the fonts loaded, the bar below the screen filled in).
+           const measure = () => page.$eval('#screen', async (screen) => {
+             await document.fonts.ready;
+             const frame = () => new Promise((resolve) => requestAnimationFrame(resolve));
+             await frame();
+             await frame();
              const centre = (character) => {
                const cell = [...screen.querySelectorAll('.g')]
                    .find((e) => e.textContent === character);
@@ -547,8 +552,14 @@ for (const viewport of [{width: 1280, height: 800}, {width: 1920, height: 1080}]
              return {topLeft: centre('\u250c'), topRight: centre('\u2510'),
                      bottomLeft: centre('\u2514'), bottomRight: centre('\u2518')};
            });
+           let corners = await measure();
+           for (let settled = await measure(); JSON.stringify(settled) !== JSON.stringify(corners);
+                settled = await measure()) {
+             corners = settled;
+           }
            const png = await page.screenshot({path: path.join(
                artefacts, `frame-${viewport.width}x${viewport.height}.png`)});
+           assert.deepEqual(await measure(), corners, 'the screen stood still for the screenshot');
            const image = await decodePng(png);
            const scale = image.width / viewport.width;
            const background = (x, y) => {
