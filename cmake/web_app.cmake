@@ -1,10 +1,13 @@
 # Writes, into OUTPUT_DIRECTORY beside the built PAGE, the service worker (WORKER, with the
-# build's name for its cache: a hash of the page, the manifest and the icon, so that every
-# change to them is a new build), the web app manifest (MANIFEST) and its icon (ICON).
-file(SHA256 ${PAGE} page_hash)
-file(SHA256 ${MANIFEST} manifest_hash)
-file(SHA256 ${ICON} icon_hash)
-string(SHA256 build "${page_hash}${manifest_hash}${icon_hash}")
+# build's name for its cache: a hash of the page, the manifest and the icons, so that every
+# change to them is a new build), the web app manifest (MANIFEST) and its icon (ICON); the PNG
+# icons (PNG_ICONS) are there already.
+set(hashes "")
+foreach(file ${PAGE} ${MANIFEST} ${ICON} ${PNG_ICONS})
+  file(SHA256 ${file} hash)
+  string(APPEND hashes "${hash}")
+endforeach()
+string(SHA256 build "${hashes}")
 string(SUBSTRING "${build}" 0 16 build)
 file(READ ${WORKER} worker)
 string(REPLACE "@PQ35_BUILD@" "${build}" worker "${worker}")

@@ -365,10 +365,13 @@
       return;
     }
     navigator.serviceWorker.register('sw.js').then(() => {
-      const manifest = document.createElement('link');
-      manifest.rel = 'manifest';
-      manifest.href = 'pq35.webmanifest';
-      document.head.appendChild(manifest);
+      for (const [rel, href] of [['manifest', 'pq35.webmanifest'],
+                                 ['apple-touch-icon', 'pq35-icon-192.png']]) {
+        const link = document.createElement('link');
+        link.rel = rel;
+        link.href = href;
+        document.head.appendChild(link);
+      }
     }, () => {
       // no service worker beside the page: it runs without
     });

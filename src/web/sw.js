@@ -1,10 +1,11 @@
-// The page's service worker: keeps the page, its manifest and its icon in a cache named after
+// The page's service worker: keeps the page, its manifest and its icons in a cache named after
 // the build, so that the page opens with the server gone. While the server answers, its files
 // are taken (a new build at once); without it, the build kept last.
 'use strict';
 
 const CacheName = 'pq35-@PQ35_BUILD@';
-const Files = ['pq35.html', 'pq35.webmanifest', 'pq35-icon.svg'];
+const Files = ['pq35.html', 'pq35.webmanifest', 'pq35-icon.svg', 'pq35-icon-192.png',
+               'pq35-icon-512.png'];
 
 self.addEventListener('install', (event) => {
   event.waitUntil(caches.open(CacheName)

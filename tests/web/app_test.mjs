@@ -32,6 +32,8 @@ const ServedFiles = {
   'sw.js': 'text/javascript',
   'pq35.webmanifest': 'application/manifest+json',
   'pq35-icon.svg': 'image/svg+xml',
+  'pq35-icon-192.png': 'image/png',
+  'pq35-icon-512.png': 'image/png',
 };
 
 const typical = ['10', '3 4', '2 5', '0 0'];
@@ -176,8 +178,8 @@ test('served from 127.0.0.1 the page installs, works with the server gone, and t
          });
          assert.equal(kept.names.length, 1);
          assert.match(kept.names[0], /^pq35-[0-9a-f]{16}$/);
-         assert.deepEqual(kept.files.sort(),
-                          ['/pq35-icon.svg', '/pq35.html', '/pq35.webmanifest'].sort());
+         assert.deepEqual(kept.files.sort(), Object.keys(ServedFiles)
+             .filter((name) => name !== 'sw.js').map((name) => `/${name}`).sort());
          // A browser can install it: a manifest with its icon, nothing missing.
          const session = await page.createCDPSession();
          await until(page, () => document.querySelector('link[rel="manifest"]') !== null);

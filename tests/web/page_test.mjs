@@ -60,7 +60,8 @@ before(async () => {
   // the page and the files built beside it.
   const served = {'/pq35.html': 'text/html', '/sw.js': 'text/javascript',
                   '/pq35.webmanifest': 'application/manifest+json',
-                  '/pq35-icon.svg': 'image/svg+xml'};
+                  '/pq35-icon.svg': 'image/svg+xml', '/pq35-icon-192.png': 'image/png',
+                  '/pq35-icon-512.png': 'image/png'};
   server = http.createServer((request, response) => {
     if (Object.hasOwn(served, request.url)) {
       response.writeHead(200, {'Content-Type': served[request.url]});
