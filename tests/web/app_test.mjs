@@ -512,6 +512,30 @@ test('on a phone held sideways the rows stay readable, and the dialog keypad typ
        }
      });
 
+test('on an iPhone, whose decimal keypad has no blank, the dialog keeps the text keyboard',
+     async () => {
+       const server = await serve(buildDirectory);
+       const context = await browser.createBrowserContext();
+       const page = await context.newPage();
+       try {
+         await page.setUserAgent('Mozilla/5.0 (iPhone; CPU iPhone OS 17_0 like Mac OS X) ' +
+                                 'AppleWebKit/605.1.15 (KHTML, like Gecko) Version/17.0 ' +
+                                 'Mobile/15E148 Safari/604.1');
+         await page.setViewport({width: 390, height: 844, isMobile: true, hasTouch: true});
+         await page.goto(server.url);
+         await page.waitForSelector('#screen[data-ready]', {timeout: 30000});
+         await programWaits(page);
+         await page.tap('#display');
+         await page.type('#line', 'x');
+         await programWaits(page);
+         assert.ok((await screenRows(page)).some((row) => row.includes('Standard length ?')));
+         assert.equal(await page.$eval('#line', (e) => e.inputMode), 'text');
+       } finally {
+         await context.close();
+         await server.stop();
+       }
+     });
+
 // The screenshot's pixels (RGBA, width x height), decoded in a blank page.
 async function decodePng(png) {
   const page = await browser.newPage();
