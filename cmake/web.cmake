@@ -43,12 +43,42 @@ add_custom_command(
   OUTPUT ${PQ35_PAGE}
   COMMAND ${CMAKE_COMMAND} -DTEMPLATE=${CMAKE_SOURCE_DIR}/src/web/page.html
           -DFRONT_END=${CMAKE_SOURCE_DIR}/src/web/page.js -DPROGRAM=$<TARGET_FILE:pq35_page>
+          -DICON=${CMAKE_SOURCE_DIR}/src/web/icon.svg
           -DOUTPUT=${PQ35_PAGE} -P ${CMAKE_SOURCE_DIR}/cmake/web_page.cmake
   DEPENDS pq35_page ${CMAKE_SOURCE_DIR}/src/web/page.html ${CMAKE_SOURCE_DIR}/src/web/page.js
-          ${CMAKE_SOURCE_DIR}/cmake/web_page.cmake
+          ${CMAKE_SOURCE_DIR}/src/web/icon.svg ${CMAKE_SOURCE_DIR}/cmake/web_page.cmake
   COMMENT "Putting the program and its front end into pq35.html"
   VERBATIM)
 add_custom_target(pq35_html ALL DEPENDS ${PQ35_PAGE})
+
+# Beside the page, for a web server: the service worker that keeps the page for offline use (its
+# cache named after the build's hash), the web app manifest and its icons, the SVG one and PNG
+# ones drawn from it for the systems that take no SVG icon (with the Node.js emscripten runs).
+find_program(PQ35_NODE NAMES node nodejs REQUIRED)
+set(PQ35_PNG_ICONS ${CMAKE_BINARY_DIR}/pq35-icon-192.png ${CMAKE_BINARY_DIR}/pq35-icon-512.png)
+add_custom_command(
+  OUTPUT ${PQ35_PNG_ICONS}
+  COMMAND ${PQ35_NODE} ${CMAKE_SOURCE_DIR}/cmake/web_icon.mjs ${CMAKE_SOURCE_DIR}/src/web/icon.svg
+          192 ${CMAKE_BINARY_DIR}/pq35-icon-192.png
+  COMMAND ${PQ35_NODE} ${CMAKE_SOURCE_DIR}/cmake/web_icon.mjs ${CMAKE_SOURCE_DIR}/src/web/icon.svg
+          512 ${CMAKE_BINARY_DIR}/pq35-icon-512.png
+  DEPENDS ${CMAKE_SOURCE_DIR}/src/web/icon.svg ${CMAKE_SOURCE_DIR}/cmake/web_icon.mjs
+  COMMENT "Drawing the page's icon as PNG images"
+  VERBATIM)
+set(PQ35_PAGE_FILES ${CMAKE_BINARY_DIR}/sw.js ${CMAKE_BINARY_DIR}/pq35.webmanifest
+                    ${CMAKE_BINARY_DIR}/pq35-icon.svg)
+add_custom_command(
+  OUTPUT ${PQ35_PAGE_FILES}
+  COMMAND ${CMAKE_COMMAND} -DPAGE=${PQ35_PAGE} -DWORKER=${CMAKE_SOURCE_DIR}/src/web/sw.js
+          -DMANIFEST=${CMAKE_SOURCE_DIR}/src/web/pq35.webmanifest
+          -DICON=${CMAKE_SOURCE_DIR}/src/web/icon.svg "-DPNG_ICONS=${PQ35_PNG_ICONS}"
+          -DOUTPUT_DIRECTORY=${CMAKE_BINARY_DIR} -P ${CMAKE_SOURCE_DIR}/cmake/web_app.cmake
+  DEPENDS ${PQ35_PAGE} ${PQ35_PNG_ICONS} ${CMAKE_SOURCE_DIR}/src/web/sw.js
+          ${CMAKE_SOURCE_DIR}/src/web/pq35.webmanifest ${CMAKE_SOURCE_DIR}/src/web/icon.svg
+          ${CMAKE_SOURCE_DIR}/cmake/web_app.cmake
+  COMMENT "Writing the service worker, the manifest and the icon beside pq35.html"
+  VERBATIM)
+add_custom_target(pq35_page_files ALL DEPENDS ${PQ35_PAGE_FILES})
 
 # The planner's benchmark under Node.js (`pq35-planner-bench.js lines`), to hold the planner's
 # speed in WebAssembly against the native build's; built on request only.

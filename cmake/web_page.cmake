@@ -1,6 +1,15 @@
 # Puts the page's program (PROGRAM, emscripten's script with the WebAssembly inside) and its
-# front end (FRONT_END) into the page TEMPLATE, giving one self-contained OUTPUT.
+# front end (FRONT_END) into the page TEMPLATE, giving one self-contained OUTPUT; the page's
+# icon (ICON, an SVG image) goes in as a data: URL.
 file(READ ${TEMPLATE} page)
+file(READ ${ICON} icon)
+string(REGEX REPLACE "[\r\n]+" "" icon "${icon}")
+foreach(character "%;%25" "#;%23" "<;%3C" ">;%3E" "\";%22")
+  list(GET character 0 plain)
+  list(GET character 1 escaped)
+  string(REPLACE "${plain}" "${escaped}" icon "${icon}")
+endforeach()
+string(REPLACE "@PQ35_ICON@" "data:image/svg+xml,${icon}" page "${page}")
 file(READ ${PROGRAM} program)
 file(READ ${FRONT_END} front_end)
 foreach(script program front_end)

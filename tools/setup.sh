@@ -7,9 +7,9 @@
 #                                  Wine to run and test pq35.exe, GoogleTest's sources to build
 #                                  the tests for Windows, groff for the manual page as text
 #        tools/setup.sh web        the same, and the web build: emscripten, Node.js and npm,
-#                                  Chromium and a monospace font for the page's tests, then the
-#                                  tests' npm packages at the versions tests/web/package-lock.json
-#                                  pins (npm ci)
+#                                  Chromium, Firefox ESR and a monospace font for the page's
+#                                  tests, then the tests' npm packages at the versions
+#                                  tests/web/package-lock.json pins (npm ci)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -25,7 +25,7 @@ case "${1:-}" in
     packages+=(g++-mingw-w64-x86-64-posix wine wine64 googletest groff-base)
     ;;
   web)
-    packages+=(emscripten chromium fonts-dejavu-core)
+    packages+=(emscripten chromium firefox-esr fonts-dejavu-core)
     # Node.js may come from elsewhere (a newer one with npm inside): Debian's only where none is.
     command -v node >/dev/null || packages+=(nodejs)
     command -v npm >/dev/null || packages+=(npm)

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the web build (pq35.html and pq35-node.js) and tests it against the Linux build: the
-# Node.js program in pipes, byte for byte, and the page in headless Chromium, opened from disk
-# and from a static server on 127.0.0.1. Needs `tools/setup.sh web`; needs no terminal and no
-# standard input. The phone-sized screenshot is kept in build/web-tests/.
+# Node.js program in pipes, byte for byte, and the page in headless Chromium and Firefox, opened
+# from disk and from a static server on 127.0.0.1. Needs `tools/setup.sh web`; needs no terminal
+# and no standard input. The screenshots are kept in build/web-tests/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -19,3 +19,9 @@ node --test tests/web/node_pipe_test.mjs </dev/null
 
 echo "+ pq35.html in headless chromium"
 node --test tests/web/page_test.mjs </dev/null
+
+echo "+ pq35.html as an app: offline, a screen reader, small and large screens (chromium)"
+node --test tests/web/app_test.mjs </dev/null
+
+echo "+ pq35.html in headless firefox: the worked examples and the exit statuses"
+PQ35_BROWSER=firefox node --test tests/web/page_test.mjs </dev/null

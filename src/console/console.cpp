@@ -128,6 +128,11 @@ void Console::handOver(const std::vector<Echo>& echoes) {
 // on Enter. A full line takes no more characters, so no input, however long its lines, grows
 // memory.
 std::optional<std::string> Console::readLine() {
+  readingLine_ = true;
+  struct Reading {
+    bool& flag;
+    ~Reading() { flag = false; }
+  } reading{readingLine_};
   std::string line;
   std::vector<Echo> echoes;
   while (true) {

@@ -121,6 +121,9 @@ class Console {
   virtual bool functionKeysStandInLine() const { return false; }
 
   Screen& mutableScreen() { return screen_; }
+  /// Whether the key being waited for goes to the line input (a formatted read), not to a
+  /// single key read: a front end may offer a keyboard for numbers then.
+  bool readingLine() const { return readingLine_; }
 
  private:
   /// Where a typed character was echoed: its cell, and how often the screen had scrolled then.
@@ -143,6 +146,7 @@ class Console {
   FormattedInput input_;
   std::uint64_t linesTyped_ = 0;
   Echo lastLineEnd_{1, 0, 0};  // the cell of the last line's last echo
+  bool readingLine_ = false;
 };
 
 }  // namespace pq35

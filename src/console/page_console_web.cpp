@@ -23,8 +23,10 @@ EM_JS(void, pageDraw,
       });
 
 // Waits for the next key: a Unicode character typed (Enter 13, Escape 27, Backspace 8, Tab 9
-// among them), or minus the PC scan code of a function or cursor key.
-EM_ASYNC_JS(int, pageNextKey, (), { return await Module.pq35Page.nextKey(); });
+// among them), or minus the PC scan code of a function or cursor key. `lineInput` is 1 when the
+// key goes to the line input (the job's numbers are typed), 0 for a single key.
+EM_ASYNC_JS(int, pageNextKey, (int lineInput),
+            { return await Module.pq35Page.nextKey(lineInput > 0); });
 
 // Lets the browser draw and take events; comes back at once after that.
 EM_ASYNC_JS(void, pageYield, (), { await Module.pq35Page.yieldToBrowser(); });
@@ -51,7 +53,7 @@ class PageConsole : public Console {
  protected:
   std::optional<KeyPress> nextKey() override {
     draw();
-    const int value = pageNextKey();
+    const int value = pageNextKey(readingLine() ? 1 : 0);
     lastYield_ = emscripten_get_now();
     if (value < 0) {
       return KeyPress{0, static_cast<std::uint8_t>(-value)};

@@ -88,7 +88,7 @@
   }
 
   document.addEventListener('keydown', (event) => {
-    if (!running) {
+    if (!running || controlKeepsKey(event)) {
       return;
     }
     const value = keyOf(event);
@@ -156,11 +156,10 @@
     const {text, attributes, cursorColumn, cursorRow} = pending;
     pending = null;
     const rows = text.split('\n');
+    drawnScreen = {rows, cursorRow};
     const html = [];
     for (let row = 0; row < Rows; ++row) {
-      if (row > 0) {
-        html.push('\n');
-      }
+      html.push(rowStart(rows[row] || ''));
       const cells = [...(rows[row] || '')];
       let colour = -1;
       for (let column = 0; column < Columns; ++column) {
@@ -180,7 +179,17 @@
         if (code > 126) {
           // Lines and blocks reach the cell's edges, so that they join their neighbours.
           const joined = code >= 0x2500 && code <= 0x259f;
-          html.push(`<span class="${joined ? 'g b' : 'g'}">${character}</span>`);
+          const lines = boxLines(code);
+          const classes = lines ? `g bx ${lines}` : joined ? 'g b' : 'g';
+          const run =
+              atCursor ? 1 : lineRun(cells, attributes, row, column, cursorRow, cursorColumn);
+          if (run > 1) {
+            const characters = character.repeat(run);
+            html.push(`<span class="${classes}" data-cells="${run}">${characters}</span>`);
+            column += run - 1;
+          } else {
+            html.push(`<span class="${classes}">${character}</span>`);
+          }
         } else {
           html.push(escapeHtml(character));
         }
@@ -192,14 +201,16 @@
       if (colour >= 0) {
         html.push('</span>');
       }
+      // The line feed between rows stays out of the accessibility tree too.
+      html.push(row < Rows - 1 ? `\n${RowEnd}` : RowEnd);
     }
     screenElement.innerHTML = html.join('');
+    widenRuns();
   }
 
   function fit() {
     screenElement.style.transform = 'none';
-    const width = screenElement.offsetWidth;
-    const height = screenElement.offsetHeight;
+    const {width, height} = screenElement.getBoundingClientRect();
     const available = display.getBoundingClientRect();
     if (!width || !height || !available.width || !available.height) {
       return;
@@ -221,6 +232,149 @@
   }
   if (window.visualViewport) {
     window.visualViewport.addEventListener('resize', fit);
+  }
+
+  // ---- the screen for a screen reader --------------------------------------------------------
+  // Each row is a list item named by its text; the colour spans inside are hidden from the
+  // accessibility tree, so a row reads as one piece. At each key wait the rows that changed
+  // since the last wait go to a polite live region, but for the echo of the line being typed.
+  const spoken = element('spoken');
+  const RowEnd = '</span></span>';
+  let drawnScreen = null;  // the rows last drawn and the cursor's row (1-based)
+  let spokenRows = [];  // the rows as they stood at the last key wait
+  let spokenLineRow = 0;  // the cursor's row at the last wait, when it waited for a typed line
+
+  const BoxDrawing = /[\u2500-\u257f]/g;
+  // A row's text as it is read: blanks run together (as a browser reads a name anyway).
+  const rowName = (row) => row.replace(/\u00a0/g, ' ').replace(/ +/g, ' ').trim();
+
+  function escapeAttribute(text) {
+    return text.replace(/&/g, '&amp;').replace(/"/g, '&quot;').replace(/</g, '&lt;');
+  }
+
+  function rowStart(row) {
+    return `<span class="row" role="listitem" aria-label="${escapeAttribute(rowName(row))}">` +
+        '<span aria-hidden="true">';
+  }
+
+  function speakChanges(lineInput, closing = '') {
+    if (!drawnScreen) {
+      return;
+    }
+    const {rows, cursorRow} = drawnScreen;
+    // While a line is typed the cursor stays on its row: that row is the echo.
+    const echoRow = lineInput && spokenLineRow === cursorRow ? cursorRow : 0;
+    const said = [];
+    rows.forEach((row, index) => {
+      const text = rowName(row);
+      // Read without its frame: box lines read out one by one are noise.
+      const content = text.replace(BoxDrawing, ' ').replace(/ +/g, ' ').trim();
+      if (text !== (spokenRows[index] || '') && index + 1 !== echoRow && content !== '') {
+        said.push(content);
+      }
+    });
+    spokenRows = rows.map(rowName);
+    spokenLineRow = lineInput ? cursorRow : 0;
+    if (closing) {
+      said.push(closing);
+    }
+    if (said.length > 0) {
+      spoken.textContent = said.join('\n');
+    }
+  }
+
+  // ---- box lines -----------------------------------------------------------------------------
+  // The light box-drawing characters are drawn as lines from the cell's centre to its edges (the
+  // character itself stays, unseen, for the text), so that a frame has no gaps whatever the font.
+  const BoxArms = {
+    0x2500: 'h-lr', 0x2502: 'v-ud', 0x250c: 'h-r v-d', 0x2510: 'h-l v-d', 0x2514: 'h-r v-u',
+    0x2518: 'h-l v-u', 0x251c: 'h-r v-ud', 0x2524: 'h-l v-ud', 0x252c: 'h-lr v-d',
+    0x2534: 'h-lr v-u', 0x253c: 'h-lr v-ud',
+  };
+
+  function boxLines(code) {
+    return BoxArms[code] || null;
+  }
+
+  // A horizontal line is drawn whole, as long as its characters run in one colour: cells each
+  // as wide as a character would put the end of a long line a fraction of a pixel off the
+  // characters of the row below.
+  function lineRun(cells, attributes, row, column, cursorRow, cursorColumn) {
+    if (cells[column] !== '\u2500') {
+      return 1;
+    }
+    const at = row * Columns + column;
+    let run = 1;
+    while (column + run < Columns && cells[column + run] === '\u2500' &&
+           attributes[at + run] === attributes[at] &&
+           !(row === cursorRow - 1 && column + run === cursorColumn - 1)) {
+      ++run;
+    }
+    return run;
+  }
+
+  function widenRuns() {
+    for (const run of screenElement.querySelectorAll('[data-cells]')) {
+      run.style.width = `${run.dataset.cells}ch`;
+    }
+  }
+
+  // ---- the keyboard and the page's controls --------------------------------------------------
+  // While the program runs, its keys (Tab and Shift+Tab too) go to it. The browser's access key
+  // with L focuses the bar of links and buttons below the screen; there, while one of them has
+  // the keyboard's focus, Tab, Shift+Tab, Enter and Space work as usual, and any other key goes
+  // to the program with the focus back on the page.
+  const afterBar = element('after');
+
+  function controlKeepsKey(event) {
+    const target = event.target;
+    if (!(target instanceof Element) || !afterBar.contains(target) ||
+        !target.matches(':focus-visible')) {
+      return false;
+    }
+    const plain = !event.ctrlKey && !event.altKey && !event.metaKey;
+    if (plain && (event.key === 'Tab' || event.key === 'Enter' || event.key === ' ')) {
+      return true;
+    }
+    if (keyOf(event) !== null) {
+      target.blur();
+    }
+    return false;
+  }
+
+  // The touch input line's keyboard: for the job's numbers digits, "." and a blank. The decimal
+  // keypad has a blank key on most touch systems but not on Apple's, where the text keyboard
+  // (whose numbers page has all three) stays.
+  const appleTouch = /iPad|iPhone|iPod/.test(navigator.userAgent) ||
+      (navigator.platform === 'MacIntel' && navigator.maxTouchPoints > 1);
+
+  function offerKeyboard(lineInput) {
+    const mode = lineInput && !appleTouch ? 'decimal' : 'text';
+    if (line.inputMode !== mode) {
+      line.inputMode = mode;
+    }
+  }
+
+  // ---- offline -------------------------------------------------------------------------------
+  // Served over https, or over http from this machine, the page keeps itself and its manifest
+  // and icons for offline use with the service worker built beside it (sw.js), and can be
+  // installed as an app. Opened from disk, or served alone, it runs as it is.
+  function offerOffline() {
+    if (!window.isSecureContext || !navigator.serviceWorker ||
+        !/^https?:$/.test(location.protocol)) {
+      return;
+    }
+    navigator.serviceWorker.register('sw.js').then(() => {
+      for (const [rel, href] of [['manifest', 'pq35.webmanifest'],
+                                 ['apple-touch-icon', 'pq35-icon-192.png']]) {
+        const link = document.createElement('link');
+        link.rel = rel;
+        link.href = href;
+        document.head.appendChild(link);
+      }
+    }, () => {
+      // no service worker beside the page: it runs without
+    });
   }
 
   // ---- files ---------------------------------------------------------------------------------
@@ -312,8 +466,10 @@
         });
       }
     },
-    async nextKey() {
+    async nextKey(lineInput) {
       render();
+      speakChanges(lineInput);
+      offerKeyboard(lineInput);
       // Whole files only are ever at rest while a key is awaited: they are kept now.
       await syncStorage(false);
       showFiles();
@@ -367,12 +523,17 @@
     element('report-text').hidden = !shown.pq35;
     element('restart').hidden = false;
     element('restart').focus();
+    speakChanges(false, element('exit-line').textContent);
+    controls.hidden = true;
   }
 
   function start() {
     keys = [];
     keyWaiter = null;
     running = true;
+    controls.hidden = !touch;
+    spokenRows = [];
+    spokenLineRow = 0;
     screenElement.removeAttribute('data-ready');
     element('exit-status').textContent = '';
     element('exit-line').hidden = true;
@@ -426,6 +587,7 @@
   }
 
   element('restart').addEventListener('click', start);
+  offerOffline();
 
   // The screen's text, all blanks, sizes the screen before the program draws on it.
   pending = {text: Array(Rows).fill(' '.repeat(Columns)).join('\n'),

@@ -5,7 +5,9 @@
 //
 // Environment: PQ35_PAGE (default build/web/pq35.html), PQ35_LINUX_PROGRAM (default
 // build/debug/pq35), PQ35_WEB_ARTEFACTS (default build/web-tests: the phone's screenshot),
-// PQ35_CHROMIUM (default /usr/bin/chromium).
+// PQ35_CHROMIUM (default /usr/bin/chromium). With PQ35_BROWSER=firefox the worked examples and
+// the exit statuses run in Firefox (PQ35_FIREFOX, default /usr/bin/firefox-esr) over WebDriver
+// BiDi instead; the tests of Chromium's own behaviour are skipped there.
 import {test, before, after} from 'node:test';
 import assert from 'node:assert/strict';
 import {spawnSync} from 'node:child_process';
@@ -23,6 +25,9 @@ const linuxProgram =
 const artefacts =
     path.resolve(process.env.PQ35_WEB_ARTEFACTS || path.join(root, 'build/web-tests'));
 const chromium = process.env.PQ35_CHROMIUM || '/usr/bin/chromium';
+const firefox = process.env.PQ35_BROWSER === 'firefox';
+const firefoxProgram = process.env.PQ35_FIREFOX || '/usr/bin/firefox-esr';
+const chromiumOnly = firefox ? {skip: 'run in Chromium'} : {};
 
 // The worked examples: the dialog's lines, typed key by key, Enter after each.
 const examples = [
@@ -51,11 +56,16 @@ before(async () => {
   assert.ok(fs.existsSync(pagePath), `${pagePath} is not built (cmake --build --preset web)`);
   assert.ok(fs.existsSync(linuxProgram), `${linuxProgram} is not built`);
   fs.mkdirSync(artefacts, {recursive: true});
-  // A static server that knows nothing of the page: it sends the file as it is.
+  // A static server that knows nothing of the page: it sends the files put on it as they are,
+  // the page and the files built beside it.
+  const served = {'/pq35.html': 'text/html', '/sw.js': 'text/javascript',
+                  '/pq35.webmanifest': 'application/manifest+json',
+                  '/pq35-icon.svg': 'image/svg+xml', '/pq35-icon-192.png': 'image/png',
+                  '/pq35-icon-512.png': 'image/png'};
   server = http.createServer((request, response) => {
-    if (request.url === '/pq35.html') {
-      response.writeHead(200, {'Content-Type': 'text/html'});
-      response.end(fs.readFileSync(pagePath));
+    if (Object.hasOwn(served, request.url)) {
+      response.writeHead(200, {'Content-Type': served[request.url]});
+      response.end(fs.readFileSync(path.join(path.dirname(pagePath), request.url.slice(1))));
     } else {
       response.writeHead(404);
       response.end();
@@ -67,7 +77,9 @@ before(async () => {
   if (process.getuid && process.getuid() === 0) {
     args.push('--no-sandbox');  // Chromium's sandbox refuses to run as root
   }
-  browser = await puppeteer.launch({executablePath: chromium, headless: true, args});
+  browser = firefox ?
+      await puppeteer.launch({browser: 'firefox', executablePath: firefoxProgram, headless: true}) :
+      await puppeteer.launch({executablePath: chromium, headless: true, args});
 });
 
 after(async () => {
@@ -97,6 +109,11 @@ async function openPage(url, {viewport = {width: 1280, height: 800}, context} = 
   await page.setViewport(viewport);
   const errors = [];
   page.on('pageerror', (error) => errors.push(error.message));
+  page.on('console', (message) => {
+    if (message.type() === 'error') {
+      errors.push(message.text());
+    }
+  });
   await page.goto(url);
   await page.waitForSelector('#screen[data-ready]', {timeout: 30000});
   return {page, context: ownContext, downloads, errors};
@@ -143,7 +160,8 @@ async function pressKey(page, key) {
 // Types `text` key by key, each key once the program waits for it.
 async function typeKeys(page, text) {
   for (const character of text) {
-    await page.keyboard.press(character === ' ' ? 'Space' : character);
+    // WebDriver BiDi knows the blank as ' ' only.
+    await page.keyboard.press(character === ' ' && !firefox ? 'Space' : character);
     await programWaits(page);
   }
 }
@@ -449,7 +467,8 @@ test('the last key gives the exit status: Enter 13, Escape 27, a 97, F1 0', asyn
   }
 });
 
-test('keys typed before the program waits, and pasted text, are type-ahead', async () => {
+test('keys typed before the program waits, and pasted text, are type-ahead',
+     chromiumOnly, async () => {
   const context = await browser.createBrowserContext();
   const page = await context.newPage();
   try {
@@ -481,7 +500,8 @@ test('keys typed before the program waits, and pasted text, are type-ahead', asy
   }
 });
 
-test('a reload keeps the earlier report and manual; a run cut short leaves them', async () => {
+test('a reload keeps the earlier report and manual; a run cut short leaves them',
+     chromiumOnly, async () => {
   const context = await browser.createBrowserContext();
   let opened = await openPage(serverUrl, {context});
   try {
@@ -509,7 +529,8 @@ test('a reload keeps the earlier report and manual; a run cut short leaves them'
   }
 });
 
-test('on a phone the touch controls type a job and the screen fills the width', async () => {
+test('on a phone the touch controls type a job and the screen fills the width',
+     chromiumOnly, async () => {
   const viewport = {width: 390, height: 844, isMobile: true, hasTouch: true, deviceScaleFactor: 2};
   const opened = await openPage(serverUrl, {viewport});
   const linux = new LinuxRun();
@@ -556,7 +577,8 @@ test('on a phone the touch controls type a job and the screen fills the width', 
   }
 });
 
-test('browser shortcuts are left to the browser, each program key is taken once', async () => {
+test('browser shortcuts are left to the browser, each program key is taken once',
+     chromiumOnly, async () => {
   const opened = await openPage(serverUrl);
   try {
     const page = opened.page;
