@@ -31,6 +31,13 @@ OwnedFile& OwnedFile::operator=(OwnedFile&& other) noexcept {
 
 OwnedFile::~OwnedFile() { close(); }
 
+OwnedFile OwnedFile::failed(std::string reason, bool nameWasTaken) {
+  OwnedFile file;
+  file.fail(std::move(reason));
+  file.nameWasTaken_ = nameWasTaken;
+  return file;
+}
+
 void OwnedFile::fail(std::string reason) {
   if (failure_.empty()) {
     failure_ = std::move(reason);

@@ -30,8 +30,9 @@ class OwnedFile {
   /// cannot make such a file (the caller then makes a named one); else the file, not open when
   /// it could not be made, with the reason.
   static std::optional<OwnedFile> createUnnamed(const std::filesystem::path& directory);
-  /// A file that is not open and gives `reason` as its failure.
-  static OwnedFile failed(std::string reason);
+  /// A file that is not open and gives `reason` as its failure; `nameWasTaken` says whether that
+  /// was because something stood under its name.
+  static OwnedFile failed(std::string reason, bool nameWasTaken = false);
 
   OwnedFile(OwnedFile&& other) noexcept;
   OwnedFile& operator=(OwnedFile&& other) noexcept;
@@ -64,14 +65,17 @@ class OwnedFile {
   /// the reason kept as the failure unless the name was taken.
   bool linkAs(const std::filesystem::path& path);
   /// Gives the file, made private, the permissions of the file it is to replace: those of the
-  /// regular file `earlier` (a link there is not followed) with write permission for its owner,
-  /// and first its owner and its group, each where the process may set it; where no regular
-  /// file stands under `earlier`, those of any new file (read and write for all, less the
-  /// file-creation mask). Nothing on Windows, where the new file is never read-only.
+  /// regular file `earlier` (a link there is not followed), its access ACL included, with write
+  /// permission for its owner, and first its owner and its group, each where the process may
+  /// set it; where no regular file stands under `earlier`, exactly those that open(2) with mode
+  /// 0666 gives any new file there (see `giveNewFileAccess`). Nothing on Windows, where the new
+  /// file is never read-only.
   void takePermissionsFor(const std::filesystem::path& earlier);
 
   /// Whether nothing has failed so far.
   bool good() const { return failure_.empty(); }
+  /// Keeps `reason` as the failure unless one is kept already; nothing more is written after it.
+  void fail(std::string reason);
   /// A short reason for the first failure, at most about 30 characters ("permission denied",
   /// "the disk is full", "file too large", "a directory is in the way", ...); empty when none.
   const std::string& failure() const { return failure_; }
@@ -85,7 +89,6 @@ class OwnedFile {
   static constexpr Handle ClosedHandle = -1;
 
   OwnedFile() = default;
-  void fail(std::string reason);
 
   Handle handle_ = ClosedHandle;
   std::filesystem::path path_;
@@ -97,6 +100,10 @@ class OwnedFile {
 /// The identity of the file that `path` names itself (a link is not followed); nothing when
 /// there is no such entry.
 std::optional<FileIdentity> identityOf(const std::filesystem::path& path);
+
+/// The bytes of the regular file that `path` names itself (a link is not followed, nor is a
+/// FIFO opened); nothing when there is no such file or it cannot be read.
+std::optional<std::string> readRegularFile(const std::filesystem::path& path);
 
 /// Removes `path` if it still names the file `identity` (checked without following a link);
 /// anything else under that name is left alone. Returns whether it was removed.
@@ -125,7 +132,8 @@ void removeLeftoversNamed(const std::filesystem::path& directory, std::string_vi
 bool directoryAllowsRemoval(const std::filesystem::path& directory);
 
 /// Makes the entries of `directory` durable, so that a rename just made survives a crash.
-/// Empty on success or where the system keeps nothing to sync, else a short reason.
+/// Empty on success, where the system keeps nothing to sync, and where the directory cannot be
+/// opened (one that may be written but not read): nothing is synced then. Else a short reason.
 std::string syncDirectory(const std::filesystem::path& directory);
 
 /// Puts the file named `from` in the place of `to` by one rename in the same directory: at every

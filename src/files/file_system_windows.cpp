@@ -217,6 +217,35 @@ std::optional<FileIdentity> identityOf(const std::filesystem::path& path) {
   return identity;
 }
 
+std::optional<std::string> readRegularFile(const std::filesystem::path& path) {
+  HANDLE handle = ::CreateFileW(path.c_str(), GENERIC_READ, ShareAll, nullptr, OPEN_EXISTING,
+                                FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    return std::nullopt;
+  }
+  std::optional<std::string> bytes;
+  BY_HANDLE_FILE_INFORMATION information{};
+  if (::GetFileInformationByHandle(handle, &information) &&
+      (information.dwFileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)) ==
+          0) {
+    bytes.emplace();
+    std::array<char, 1 << 16> chunk;
+    while (true) {
+      DWORD got = 0;
+      if (!::ReadFile(handle, chunk.data(), static_cast<DWORD>(chunk.size()), &got, nullptr)) {
+        bytes.reset();
+        break;
+      }
+      if (got == 0) {
+        break;
+      }
+      bytes->append(chunk.data(), got);
+    }
+  }
+  ::CloseHandle(handle);
+  return bytes;
+}
+
 bool removeIfSameFile(const std::filesystem::path& path, FileIdentity identity) {
   // The identity is checked on the very handle that deletes, so nothing put under the name
   // between the check and the removal can be removed in its place.
@@ -228,12 +257,6 @@ bool removeIfSameFile(const std::filesystem::path& path, FileIdentity identity) 
   bool removed = identityOfHandle(handle) == identity && deleteOnClose(handle);
   ::CloseHandle(handle);
   return removed;
-}
-
-OwnedFile OwnedFile::failed(std::string reason) {
-  OwnedFile file;
-  file.fail(std::move(reason));
-  return file;
 }
 
 // Windows makes no file without a name.

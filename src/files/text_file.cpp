@@ -14,8 +14,9 @@ TextFile::TextFile(TemporaryFile file, std::filesystem::path target)
 }
 
 TextFile TextFile::replace(const std::filesystem::path& path,
-                           std::optional<std::filesystem::path> temporaryName) {
-  return TextFile(TemporaryFile::createFor(path, std::move(temporaryName)), path);
+                           std::optional<std::filesystem::path> temporaryName,
+                           FileOperations& operations) {
+  return TextFile(TemporaryFile::createFor(path, std::move(temporaryName), operations), path);
 }
 
 void TextFile::write(std::string_view text) {
@@ -38,14 +39,6 @@ void TextFile::write(std::string_view text) {
   }
 }
 
-void TextFile::writeBytes(std::string_view bytes) {
-  if (!isOpen() || !good()) {
-    return;
-  }
-  buffer_ += bytes;
-  flush();
-}
-
 void TextFile::print(const char* format, ...) {
   std::va_list values;
   va_start(values, format);
@@ -54,21 +47,10 @@ void TextFile::print(const char* format, ...) {
 }
 
 void TextFile::flush() {
-  if (!buffer_.empty() && good() && !file_.file().write(buffer_)) {
+  if (!buffer_.empty() && good() && !file_.write(buffer_)) {
     fail(file_.file().failure());
   }
   buffer_.clear();
-}
-
-std::optional<std::string> TextFile::readBack() {
-  if (!isOpen()) {
-    return std::nullopt;
-  }
-  flush();
-  if (!good()) {
-    return std::nullopt;
-  }
-  return file_.file().readAll();
 }
 
 bool TextFile::close() {
@@ -78,10 +60,11 @@ bool TextFile::close() {
   closed_ = true;
   flush();
   // After a failed write this drops the temporary file, and the target stays as it was.
-  const std::string failure = file_.closeAndReplace(target_);
-  if (!failure.empty()) {
-    fail(failure);
+  const Replacement replacement = file_.closeAndReplace(target_);
+  if (!replacement.failure.empty()) {
+    fail(replacement.failure);
   }
+  replacedSince_ = replacement.replacedSince;
   return good();
 }
 

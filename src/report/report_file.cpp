@@ -17,8 +17,8 @@ std::string solutionBanner() {
 
 }  // namespace
 
-TextFile openReportFile(const std::filesystem::path& path) {
-  TextFile file = TextFile::replace(path);
+TextFile openReportFile(const std::filesystem::path& path, FileOperations& operations) {
+  TextFile file = TextFile::replace(path, {}, operations);
   file.write("\n" + problemBanner() + "\n\n\n");
   return file;
 }
@@ -70,6 +70,7 @@ void writePlanTotals(TextFile& file, const CutJob& job, const PlanTotals& totals
 ReportFileStatus closeReportFile(TextFile& file) {
   ReportFileStatus status;
   status.written = file.close();
+  status.replaced = file.replacedSince();
   if (!status.written) {
     status.failure = file.failure();
   }

@@ -26,14 +26,14 @@ void writeManualLines(TextFile& file, std::int32_t& counter) {
 
 }  // namespace
 
-std::string writeManualFile(const std::filesystem::path& directory,
-                            std::int32_t& descrambleCounter) {
+std::string writeManualFile(const std::filesystem::path& directory, std::int32_t& descrambleCounter,
+                            FileOperations& operations) {
   descrambleCounter = DescrambleStart;
   // The temporary file is the one copy: it takes pq-35.doc's place by a rename, so the disk
   // needs room for the manual once, and no command interpreter ever sees the odd bytes of its
   // name.
-  TextFile file =
-      TextFile::replace(directory / ManualFileName, directory / fileNameFromCp437(ManualTempName));
+  TextFile file = TextFile::replace(directory / ManualFileName,
+                                    directory / fileNameFromCp437(ManualTempName), operations);
   if (!file.isOpen()) {
     return file.failure();
   }
