@@ -126,6 +126,9 @@ bool RecordingFileOperations::directoryAllowsRemoval(const std::filesystem::path
 
 std::string RecordingFileOperations::syncDirectory(const std::filesystem::path& directory) {
   record("syncDirectory", directory);
+  if (whileSyncingDirectory) {
+    whileSyncingDirectory(directory);
+  }
   if (!directorySyncRefusal.empty()) {
     return directorySyncRefusal;
   }

@@ -31,6 +31,9 @@ class RecordingFileOperations final : public FileOperations {
   std::function<void(const std::filesystem::path&, const std::filesystem::path&)> beforeRename;
   /// Called just after a rename that succeeded, with its two names (to replace the second).
   std::function<void(const std::filesystem::path&, const std::filesystem::path&)> afterRename;
+  /// Called as a directory is synced, with its name (to replace a file there some time after
+  /// its rename).
+  std::function<void(const std::filesystem::path&)> whileSyncingDirectory;
   /// Where not empty, every `sync` of a file fails with this reason.
   std::string syncRefusal;
   /// Where not empty, every `syncDirectory` fails with this reason.
