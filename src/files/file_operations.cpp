@@ -53,6 +53,9 @@ class SystemFileOperations final : public FileOperations {
   bool directoryAllowsRemoval(const std::filesystem::path& directory) override {
     return pq35::directoryAllowsRemoval(directory);
   }
+  bool othersMayReplaceEntries(const std::filesystem::path& directory) override {
+    return pq35::othersMayReplaceEntries(directory);
+  }
   std::string syncDirectory(const std::filesystem::path& directory) override {
     return pq35::syncDirectory(directory);
   }

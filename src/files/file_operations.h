@@ -34,6 +34,7 @@ class FileOperations {
   virtual void removeLeftoversNamed(const std::filesystem::path& directory,
                                     std::string_view prefix) = 0;
   virtual bool directoryAllowsRemoval(const std::filesystem::path& directory) = 0;
+  virtual bool othersMayReplaceEntries(const std::filesystem::path& directory) = 0;
   virtual std::string syncDirectory(const std::filesystem::path& directory) = 0;
   virtual std::string renameOver(const std::filesystem::path& from,
                                  const std::filesystem::path& to) = 0;

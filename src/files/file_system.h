@@ -131,6 +131,12 @@ void removeLeftoversNamed(const std::filesystem::path& directory, std::string_vi
 /// append-only or immutable, where a temporary file, once named, could never go again.
 bool directoryAllowsRemoval(const std::filesystem::path& directory);
 
+/// Whether a user other than the running one (root aside) may rename a file over one of the
+/// running user's entries in `directory`: true where the directory is another's or others may
+/// write it, unless it is sticky (as /tmp is) and the running user's or root's. True where it
+/// cannot be told.
+bool othersMayReplaceEntries(const std::filesystem::path& directory);
+
 /// Makes the entries of `directory` durable, so that a rename just made survives a crash.
 /// Empty on success, where the system keeps nothing to sync, and where the directory cannot be
 /// opened (one that may be written but not read): nothing is synced then. Else a short reason.

@@ -304,18 +304,22 @@ Leftover removeLeftover(const std::filesystem::path& path) {
   if (descriptor < 0) {
     descriptor = openRetrying(path.c_str(), O_WRONLY | Flags);
   }
+  // A file that goes or changes while it is looked at is a live run's, which renamed it into
+  // place or put another there: looked at again after a wait.
   if (descriptor < 0) {
-    return Leftover::Foreign;
+    return errno == ENOENT ? Leftover::Held : Leftover::Foreign;
   }
   struct stat opened {};
   Leftover found = Leftover::Foreign;
-  if (::fstat(descriptor, &opened) == 0 && identityFrom(opened) == identityFrom(named)) {
-    if (lockAsHeld(descriptor)) {
-      // Removing an entry needs no write permission on it, so a read-only leftover goes too.
-      found = removeIfSameFile(path, identityFrom(named)) ? Leftover::None : Leftover::Foreign;
-    } else if (errno == EWOULDBLOCK) {
-      found = Leftover::Held;
-    }
+  if (::fstat(descriptor, &opened) != 0) {
+    found = Leftover::Foreign;
+  } else if (identityFrom(opened) != identityFrom(named)) {
+    found = Leftover::Held;
+  } else if (lockAsHeld(descriptor)) {
+    // Removing an entry needs no write permission on it, so a read-only leftover goes too.
+    found = removeIfSameFile(path, identityFrom(named)) ? Leftover::None : Leftover::Held;
+  } else if (errno == EWOULDBLOCK) {
+    found = Leftover::Held;
   }
   ::close(descriptor);
   return found;
@@ -340,6 +344,19 @@ void removeLeftoversNamed(const std::filesystem::path& directory, std::string_vi
     }
   }
   ::closedir(entries);
+}
+
+bool othersMayReplaceEntries(const std::filesystem::path& directory) {
+  struct stat status {};
+  if (::stat(directory.c_str(), &status) != 0) {
+    return true;
+  }
+  const bool ownOrRoots = status.st_uid == ::geteuid() || status.st_uid == 0;
+  if ((status.st_mode & S_ISVTX) != 0) {
+    return !ownOrRoots;  // there only an entry's owner and the directory's may replace it
+  }
+  // The group bits stand for an ACL's mask too, and so for any user or group it names.
+  return !ownOrRoots || (status.st_mode & (S_IWGRP | S_IWOTH)) != 0;
 }
 
 bool directoryAllowsRemoval(const std::filesystem::path& directory) {

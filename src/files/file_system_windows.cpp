@@ -322,6 +322,9 @@ void removeLeftoversNamed(const std::filesystem::path& directory, std::string_vi
   ::FindClose(search);
 }
 
+// The access rights of a directory are not looked into: anyone may be able to.
+bool othersMayReplaceEntries(const std::filesystem::path&) { return true; }
+
 bool directoryAllowsRemoval(const std::filesystem::path&) { return true; }
 
 // MoveFileExW with MOVEFILE_WRITE_THROUGH returns once the rename is on the disk.

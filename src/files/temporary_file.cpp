@@ -199,9 +199,14 @@ Replacement TemporaryFile::closeAndReplace(const std::filesystem::path& target) 
     return {failure};
   }
   forgetName();  // the name is the target's now: nothing is left to remove
-  // Anyone who may write the directory could have put his own file under the temporary name
-  // between the check and the rename, which then put that file in the target's place.
-  return settle(target, operations_->identityOf(target) == file_.identity());
+  // Where others may replace this user's entries in the directory, one of them could have put
+  // his own file under the temporary name between the check and the rename, which then put that
+  // file in the target's place. A target that does not hold this file at once then never held
+  // it, for all the run can tell. Where nobody else may, it did, and another run of this user
+  // took its place since.
+  const bool reached = operations_->identityOf(target) == file_.identity() ||
+                       !operations_->othersMayReplaceEntries(directoryOf(target));
+  return settle(target, reached);
 }
 
 Replacement TemporaryFile::settle(const std::filesystem::path& target, bool reached) {

@@ -108,26 +108,33 @@ TEST(TemporaryFileFaultsTest, RenameRacedByAnotherFileSaysWhetherTheTargetEverHe
   enum class When { BeforeRename, JustAfterRename, Later };
   struct Case {
     const char* name;
-    When when;           // the other file is put in place
-    const char* theirs;  // the other file's bytes
+    unsigned directoryMode;  // 0700: the user's alone; 0777: others may write it too
+    When when;               // the other file is put in place
+    const char* theirs;      // the other file's bytes
     const char* failure;
     bool replacedSince;
   };
   const Case cases[] = {
-      {"another run's report replaces it later", When::Later, "another plan", "", true},
-      {"another run's equal manual replaces it later", When::Later, "new", "", false},
-      {"a file planted under the temporary name", When::BeforeRename, "planted",
+      {"another run's report replaces it later", 0777, When::Later, "another plan", "", true},
+      {"another run's equal manual replaces it later", 0777, When::Later, "new", "", false},
+      {"a file planted under the temporary name", 0777, When::BeforeRename, "planted",
        "another file took its place", false},
-      {"an equal file planted under the temporary name", When::BeforeRename, "new", "", false},
-      // At once it cannot be told from a file renamed in from the temporary name: it never
-      // counts as written.
-      {"another file replaces it at once", When::JustAfterRename, "other",
+      {"an equal file planted under the temporary name", 0777, When::BeforeRename, "new", "",
+       false},
+      // Where others may write the directory, a file there at once cannot be told from one
+      // planted under the temporary name: the file never counts as written.
+      {"another file replaces it at once, others may write", 0777, When::JustAfterRename, "other",
        "another file took its place", false},
+      // Where nobody else may, it can only be another run's of this user.
+      {"another run's report replaces it at once", 0700, When::JustAfterRename, "other", "", true},
+      {"another run's report replaces it later, nobody else may write", 0700, When::Later,
+       "another plan", "", true},
   };
   for (const Way& way : Ways) {
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(way.name) + ", " + c.name);
       TempDirectory directory;
+      fs::permissions(directory.path(), static_cast<fs::perms>(c.directoryMode));
       const fs::path target = directory.path() / "pq35";
       const fs::path other = directory.path() / "other";
       writeFile(target, "earlier");

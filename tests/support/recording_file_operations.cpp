@@ -124,6 +124,11 @@ bool RecordingFileOperations::directoryAllowsRemoval(const std::filesystem::path
   return system_.directoryAllowsRemoval(directory);
 }
 
+bool RecordingFileOperations::othersMayReplaceEntries(const std::filesystem::path& directory) {
+  record("othersMayReplaceEntries", directory);
+  return system_.othersMayReplaceEntries(directory);
+}
+
 std::string RecordingFileOperations::syncDirectory(const std::filesystem::path& directory) {
   record("syncDirectory", directory);
   if (whileSyncingDirectory) {

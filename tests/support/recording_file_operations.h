@@ -58,6 +58,7 @@ class RecordingFileOperations final : public FileOperations {
   void removeLeftoversNamed(const std::filesystem::path& directory,
                             std::string_view prefix) override;
   bool directoryAllowsRemoval(const std::filesystem::path& directory) override;
+  bool othersMayReplaceEntries(const std::filesystem::path& directory) override;
   std::string syncDirectory(const std::filesystem::path& directory) override;
   std::string renameOver(const std::filesystem::path& from,
                          const std::filesystem::path& to) override;
