@@ -43,12 +43,12 @@ class SystemFileOperations final : public FileOperations {
   bool removeIfSameFile(const std::filesystem::path& path, FileIdentity identity) override {
     return pq35::removeIfSameFile(path, identity);
   }
-  Leftover removeLeftover(const std::filesystem::path& path) override {
-    return pq35::removeLeftover(path);
+  Leftover removeLeftover(const std::filesystem::path& path, std::string_view beginning) override {
+    return pq35::removeLeftover(path, beginning);
   }
-  void removeLeftoversNamed(const std::filesystem::path& directory,
-                            std::string_view prefix) override {
-    pq35::removeLeftoversNamed(directory, prefix);
+  void removeLeftoversNamed(const std::filesystem::path& directory, std::string_view prefix,
+                            std::string_view beginning) override {
+    pq35::removeLeftoversNamed(directory, prefix, beginning);
   }
   bool directoryAllowsRemoval(const std::filesystem::path& directory) override {
     return pq35::directoryAllowsRemoval(directory);

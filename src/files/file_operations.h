@@ -30,9 +30,10 @@ class FileOperations {
   /// when there is none or it cannot be read.
   virtual std::optional<std::string> readRegularFile(const std::filesystem::path& path) = 0;
   virtual bool removeIfSameFile(const std::filesystem::path& path, FileIdentity identity) = 0;
-  virtual Leftover removeLeftover(const std::filesystem::path& path) = 0;
-  virtual void removeLeftoversNamed(const std::filesystem::path& directory,
-                                    std::string_view prefix) = 0;
+  virtual Leftover removeLeftover(const std::filesystem::path& path,
+                                  std::string_view beginning) = 0;
+  virtual void removeLeftoversNamed(const std::filesystem::path& directory, std::string_view prefix,
+                                    std::string_view beginning) = 0;
   virtual bool directoryAllowsRemoval(const std::filesystem::path& directory) = 0;
   virtual bool othersMayReplaceEntries(const std::filesystem::path& directory) = 0;
   virtual std::string syncDirectory(const std::filesystem::path& directory) = 0;

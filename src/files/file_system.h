@@ -117,15 +117,21 @@ enum class Leftover {
 };
 
 /// Removes what an earlier run of this user left under `path`: a regular file (a read-only one
-/// too) that the running user owns and that no live run holds open (see `OwnedFile::create`).
-/// A link, a directory, a FIFO, another user's file and a file still being written are left
-/// alone. On Windows, where owners are not compared, any regular file that no process holds
-/// open counts as a leftover.
-Leftover removeLeftover(const std::filesystem::path& path);
+/// too) with that one name, that the running user owns and that no live run holds open (see
+/// `OwnedFile::create`). A link, a directory, a FIFO, a file with other names too, another
+/// user's file and a file still being written are left alone. On Windows, where owners are
+/// not compared and a run killed leaves no mark, a leftover is a regular file with one name,
+/// not a reparse point, that no process holds open and whose bytes agree with `beginning` (the
+/// fixed start of what the program writes under that name) as far as either goes: an empty
+/// file agrees, and so does any file where `beginning` is empty. On POSIX the lock a live run
+/// holds tells, and `beginning` is not looked at.
+Leftover removeLeftover(const std::filesystem::path& path, std::string_view beginning = {});
 
-/// Removes every leftover (as `removeLeftover` tells them) in `directory` whose name is
-/// `prefix` followed by six letters or digits, as `TemporaryFile::createFor` names them.
-void removeLeftoversNamed(const std::filesystem::path& directory, std::string_view prefix);
+/// Removes every leftover (as `removeLeftover` tells them, with `beginning`) in `directory`
+/// whose name is `prefix` followed by six letters or digits, as `TemporaryFile::createFor`
+/// names them.
+void removeLeftoversNamed(const std::filesystem::path& directory, std::string_view prefix,
+                          std::string_view beginning = {});
 
 /// Whether entries of `directory` may be removed and renamed: false for a directory marked
 /// append-only or immutable, where a temporary file, once named, could never go again.

@@ -288,7 +288,7 @@ bool removeIfSameFile(const std::filesystem::path& path, FileIdentity identity) 
   return named && *named == identity && ::unlink(path.c_str()) == 0;
 }
 
-Leftover removeLeftover(const std::filesystem::path& path) {
+Leftover removeLeftover(const std::filesystem::path& path, std::string_view) {
   struct stat named {};
   if (::lstat(path.c_str(), &named) != 0) {
     return errno == ENOENT ? Leftover::None : Leftover::Foreign;
@@ -325,7 +325,8 @@ Leftover removeLeftover(const std::filesystem::path& path) {
   return found;
 }
 
-void removeLeftoversNamed(const std::filesystem::path& directory, std::string_view prefix) {
+void removeLeftoversNamed(const std::filesystem::path& directory, std::string_view prefix,
+                          std::string_view beginning) {
   DIR* entries = ::opendir(directory.c_str());
   if (entries == nullptr) {
     return;
@@ -340,7 +341,7 @@ void removeLeftoversNamed(const std::filesystem::path& directory, std::string_vi
       suffixFits = suffixFits && std::isalnum(static_cast<unsigned char>(c)) != 0;
     }
     if (suffixFits) {
-      removeLeftover(directory / std::filesystem::path(std::string(name)));
+      removeLeftover(directory / std::filesystem::path(std::string(name)), beginning);
     }
   }
   ::closedir(entries);

@@ -32,9 +32,9 @@ std::filesystem::path TemporaryFile::randomNameBeside(const std::filesystem::pat
 }
 
 std::string TemporaryFile::freeGivenName(const std::filesystem::path& name,
-                                         FileOperations& operations) {
+                                         FileOperations& operations, std::string_view beginning) {
   for (int wait = 0;; ++wait) {
-    switch (operations.removeLeftover(name)) {
+    switch (operations.removeLeftover(name, beginning)) {
     case Leftover::None:
       return {};
     case Leftover::Foreign:
@@ -50,8 +50,11 @@ std::string TemporaryFile::freeGivenName(const std::filesystem::path& name,
 }
 
 TemporaryFile::TemporaryFile(OwnedFile file, std::optional<std::filesystem::path> temporaryName,
-                             FileOperations& operations)
-    : operations_(&operations), file_(std::move(file)), temporaryName_(std::move(temporaryName)) {
+                             FileOperations& operations, std::string beginning)
+    : operations_(&operations),
+      file_(std::move(file)),
+      temporaryName_(std::move(temporaryName)),
+      beginning_(std::move(beginning)) {
   if (file_.isOpen() && !file_.isUnnamed()) {
     adoptName();
   }
@@ -64,16 +67,17 @@ void TemporaryFile::adoptName() {
 
 std::string TemporaryFile::prepareNames(const std::filesystem::path& target,
                                         const std::optional<std::filesystem::path>& temporaryName,
-                                        FileOperations& operations) {
+                                        FileOperations& operations, std::string_view beginning) {
   const std::filesystem::path directory = directoryOf(target);
   // Neither the temporary name nor the target's earlier entry could ever be removed there.
   if (!operations.directoryAllowsRemoval(directory)) {
     return "the directory is append-only";
   }
   if (temporaryName) {
-    return freeGivenName(*temporaryName, operations);
+    return freeGivenName(*temporaryName, operations, beginning);
   }
-  operations.removeLeftoversNamed(directory, target.filename().string() + RandomNameInfix);
+  operations.removeLeftoversNamed(directory, target.filename().string() + RandomNameInfix,
+                                  beginning);
   return {};
 }
 
@@ -81,35 +85,39 @@ std::string TemporaryFile::prepareNames(const std::filesystem::path& target,
 // the callers defer signals over both steps.
 TemporaryFile TemporaryFile::makeNamed(const std::filesystem::path& target,
                                        std::optional<std::filesystem::path> temporaryName,
-                                       FileOperations& operations) {
+                                       FileOperations& operations, std::string beginning) {
   if (temporaryName) {
     OwnedFile file = operations.create(*temporaryName);
-    return TemporaryFile(std::move(file), std::move(temporaryName), operations);
+    return TemporaryFile(std::move(file), std::move(temporaryName), operations,
+                         std::move(beginning));
   }
   OwnedFile file = operations.create(randomNameBeside(target, operations));
   for (int attempt = 1; attempt < NameAttempts && file.nameWasTaken(); ++attempt) {
     file = operations.create(randomNameBeside(target, operations));
   }
-  return TemporaryFile(std::move(file), {}, operations);
+  return TemporaryFile(std::move(file), {}, operations, std::move(beginning));
 }
 
 TemporaryFile TemporaryFile::createFor(const std::filesystem::path& target,
                                        std::optional<std::filesystem::path> temporaryName,
-                                       FileOperations& operations) {
-  if (std::string failure = prepareNames(target, temporaryName, operations); !failure.empty()) {
-    return TemporaryFile(OwnedFile::failed(failure), {}, operations);
+                                       FileOperations& operations, std::string beginning) {
+  if (std::string failure = prepareNames(target, temporaryName, operations, beginning);
+      !failure.empty()) {
+    return TemporaryFile(OwnedFile::failed(failure), {}, operations, {});
   }
   FatalSignalsDeferred deferred;
   if (std::optional<OwnedFile> unnamed = operations.createUnnamed(directoryOf(target))) {
-    return TemporaryFile(std::move(*unnamed), std::move(temporaryName), operations);
+    return TemporaryFile(std::move(*unnamed), std::move(temporaryName), operations,
+                         std::move(beginning));
   }
-  return makeNamed(target, std::move(temporaryName), operations);
+  return makeNamed(target, std::move(temporaryName), operations, std::move(beginning));
 }
 
 TemporaryFile::TemporaryFile(TemporaryFile&& other) noexcept
     : operations_(other.operations_),
       file_(std::move(other.file_)),
       temporaryName_(std::move(other.temporaryName_)),
+      beginning_(std::move(other.beginning_)),
       registration_(other.registration_),
       named_(other.named_) {
   other.registration_ = -1;
@@ -122,6 +130,7 @@ TemporaryFile& TemporaryFile::operator=(TemporaryFile&& other) noexcept {
     operations_ = other.operations_;
     file_ = std::move(other.file_);
     temporaryName_ = std::move(other.temporaryName_);
+    beginning_ = std::move(other.beginning_);
     registration_ = other.registration_;
     named_ = other.named_;
     other.registration_ = -1;
@@ -166,7 +175,7 @@ std::string TemporaryFile::name(const std::filesystem::path& target) {
     }
     // Taken since the file was made: by a leftover or a live run, or for good.
     if (temporaryName_) {
-      if (std::string taken = freeGivenName(name, *operations_); !taken.empty()) {
+      if (std::string taken = freeGivenName(name, *operations_, beginning_); !taken.empty()) {
         return taken;
       }
     }

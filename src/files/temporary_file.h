@@ -32,9 +32,13 @@ class TemporaryFile {
   /// given temporary name holds anything else, or the directory allows no removal (append-only),
   /// nothing is made and the result says why.
   /// Every operation on the file system goes through `operations`, which must outlive the file.
+  /// `beginning` is how every file the program writes for `target` begins, its bytes as they
+  /// reach the file: on Windows a file under a temporary name that disagrees with it is no
+  /// leftover (see `removeLeftover`).
   static TemporaryFile createFor(const std::filesystem::path& target,
                                  std::optional<std::filesystem::path> temporaryName = {},
-                                 FileOperations& operations = systemFileOperations());
+                                 FileOperations& operations = systemFileOperations(),
+                                 std::string beginning = {});
 
   TemporaryFile(TemporaryFile&& other) noexcept;
   TemporaryFile& operator=(TemporaryFile&& other) noexcept;
@@ -60,17 +64,18 @@ class TemporaryFile {
 
  private:
   TemporaryFile(OwnedFile file, std::optional<std::filesystem::path> temporaryName,
-                FileOperations& operations);
+                FileOperations& operations, std::string beginning);
   /// Frees the names the file may take; the reason when it cannot be made there.
   static std::string prepareNames(const std::filesystem::path& target,
                                   const std::optional<std::filesystem::path>& temporaryName,
-                                  FileOperations& operations);
+                                  FileOperations& operations, std::string_view beginning);
   static TemporaryFile makeNamed(const std::filesystem::path& target,
                                  std::optional<std::filesystem::path> temporaryName,
-                                 FileOperations& operations);
+                                 FileOperations& operations, std::string beginning);
   /// Frees a given temporary name of this user's leftover, waiting a little for a live run that
   /// holds it. The reason when it stays taken; empty when it is free.
-  static std::string freeGivenName(const std::filesystem::path& name, FileOperations& operations);
+  static std::string freeGivenName(const std::filesystem::path& name, FileOperations& operations,
+                                   std::string_view beginning);
   static std::filesystem::path randomNameBeside(const std::filesystem::path& target,
                                                 FileOperations& operations);
   /// What the target holds after the rename; `reached` says whether it held this file just
@@ -90,6 +95,7 @@ class TemporaryFile {
   FileOperations* operations_;
   OwnedFile file_;
   std::optional<std::filesystem::path> temporaryName_;  // the name to give it, when given
+  std::string beginning_;                               // how every file for the target begins
   int registration_ = -1;  // with the fatal-signal cleanup, while the name is ours to remove
   bool named_ = false;     // the temporary name was made by us and not yet removed or renamed
 };

@@ -15,20 +15,29 @@ TextFile::TextFile(TemporaryFile file, std::filesystem::path target)
 
 TextFile TextFile::replace(const std::filesystem::path& path,
                            std::optional<std::filesystem::path> temporaryName,
-                           FileOperations& operations) {
-  return TextFile(TemporaryFile::createFor(path, std::move(temporaryName), operations), path);
+                           FileOperations& operations, std::string_view beginning) {
+  return TextFile(
+      TemporaryFile::createFor(path, std::move(temporaryName), operations, fileBytesOf(beginning)),
+      path);
+}
+
+std::string TextFile::fileBytesOf(std::string_view text) {
+  std::string bytes;
+  bytes.reserve(text.size() + text.size() / 32);
+  for (char c : text) {
+    if (c == '\n') {
+      bytes += '\r';
+    }
+    bytes += c;
+  }
+  return bytes;
 }
 
 void TextFile::write(std::string_view text) {
   if (!isOpen() || !good()) {
     return;
   }
-  for (char c : text) {
-    if (c == '\n') {
-      buffer_ += '\r';
-    }
-    buffer_ += c;
-  }
+  buffer_ += fileBytesOf(text);
   // Whole lines go out at once; the start of the next line waits for its end.
   const std::size_t lineEnd = buffer_.rfind('\n');
   if (lineEnd != std::string::npos) {

@@ -21,9 +21,14 @@ class TextFile {
   /// itself, never written through, and a hard link is split off: the other names keep the
   /// earlier file. When the file cannot be made the result is not open and says why.
   /// Every operation on the file system goes through `operations`, which must outlive the file.
+  /// `beginning` is the text that every such file begins with (see
+  /// `TemporaryFile::createFor`).
   static TextFile replace(const std::filesystem::path& path,
                           std::optional<std::filesystem::path> temporaryName = {},
-                          FileOperations& operations = systemFileOperations());
+                          FileOperations& operations = systemFileOperations(),
+                          std::string_view beginning = {});
+  /// `text` as it reaches the file: each '\n' as CR LF.
+  static std::string fileBytesOf(std::string_view text);
 
   TextFile(TextFile&& other) noexcept = default;
   TextFile& operator=(TextFile&& other) noexcept = default;

@@ -18,8 +18,11 @@ std::string solutionBanner() {
 }  // namespace
 
 TextFile openReportFile(const std::filesystem::path& path, FileOperations& operations) {
-  TextFile file = TextFile::replace(path, {}, operations);
-  file.write("\n" + problemBanner() + "\n\n\n");
+  // Every report begins so; on Windows a file under a temporary name that does not is no
+  // leftover of an earlier run.
+  const std::string beginning = "\n" + problemBanner() + "\n\n\n";
+  TextFile file = TextFile::replace(path, {}, operations, beginning);
+  file.write(beginning);
   return file;
 }
 

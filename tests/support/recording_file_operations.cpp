@@ -99,7 +99,8 @@ bool RecordingFileOperations::removeIfSameFile(const std::filesystem::path& path
   return system_.removeIfSameFile(path, identity);
 }
 
-Leftover RecordingFileOperations::removeLeftover(const std::filesystem::path& path) {
+Leftover RecordingFileOperations::removeLeftover(const std::filesystem::path& path,
+                                                 std::string_view beginning) {
   if (waitsWhileHeld > 0) {
     record("removeLeftover", path);
     calls.back() += " (held)";
@@ -110,13 +111,14 @@ Leftover RecordingFileOperations::removeLeftover(const std::filesystem::path& pa
     return Leftover::Held;
   }
   record("removeLeftover", path);
-  return system_.removeLeftover(path);
+  return system_.removeLeftover(path, beginning);
 }
 
 void RecordingFileOperations::removeLeftoversNamed(const std::filesystem::path& directory,
-                                                   std::string_view prefix) {
+                                                   std::string_view prefix,
+                                                   std::string_view beginning) {
   record("removeLeftoversNamed " + std::string(prefix), directory);
-  system_.removeLeftoversNamed(directory, prefix);
+  system_.removeLeftoversNamed(directory, prefix, beginning);
 }
 
 bool RecordingFileOperations::directoryAllowsRemoval(const std::filesystem::path& directory) {

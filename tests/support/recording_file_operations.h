@@ -54,9 +54,9 @@ class RecordingFileOperations final : public FileOperations {
   std::optional<FileIdentity> identityOf(const std::filesystem::path& path) override;
   std::optional<std::string> readRegularFile(const std::filesystem::path& path) override;
   bool removeIfSameFile(const std::filesystem::path& path, FileIdentity identity) override;
-  Leftover removeLeftover(const std::filesystem::path& path) override;
-  void removeLeftoversNamed(const std::filesystem::path& directory,
-                            std::string_view prefix) override;
+  Leftover removeLeftover(const std::filesystem::path& path, std::string_view beginning) override;
+  void removeLeftoversNamed(const std::filesystem::path& directory, std::string_view prefix,
+                            std::string_view beginning) override;
   bool directoryAllowsRemoval(const std::filesystem::path& directory) override;
   bool othersMayReplaceEntries(const std::filesystem::path& directory) override;
   std::string syncDirectory(const std::filesystem::path& directory) override;
