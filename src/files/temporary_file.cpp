@@ -208,31 +208,33 @@ Replacement TemporaryFile::closeAndReplace(const std::filesystem::path& target) 
     return {failure};
   }
   forgetName();  // the name is the target's now: nothing is left to remove
-  // Where others may replace this user's entries in the directory, one of them could have put
-  // his own file under the temporary name between the check and the rename, which then put that
-  // file in the target's place. A target that does not hold this file at once then never held
-  // it, for all the run can tell. Where nobody else may, it did, and another run of this user
-  // took its place since.
-  const bool reached = operations_->identityOf(target) == file_.identity() ||
-                       !operations_->othersMayReplaceEntries(directoryOf(target));
-  return settle(target, reached);
+  return settle(target);
 }
 
-Replacement TemporaryFile::settle(const std::filesystem::path& target, bool reached) {
+Replacement TemporaryFile::settle(const std::filesystem::path& target) {
   Replacement result;
-  if (reached) {
-    result.failure = operations_->syncDirectory(directoryOf(target));
-    // Another run that shares the directory may have put its own file there since.
-    result.replacedSince = result.failure.empty() &&
-                           operations_->identityOf(target) != file_.identity() &&
-                           !targetHoldsTheSameBytes(target);
-  } else if (!targetHoldsTheSameBytes(target)) {
-    result.failure = "another file took its place";
+  if (operations_->identityOf(target) != file_.identity() && !targetHoldsTheSameBytes(target)) {
+    // Where others may replace this user's entries in the directory, one of them could have put
+    // his own file under the temporary name between the check and the rename, which then put
+    // that file in the target's place: for all the run can tell, the target never held this
+    // one. Where nobody else may, it did, and another run of this user took its place since.
+    if (operations_->othersMayReplaceEntries(directoryOf(target))) {
+      result.failure = "another file took its place";
+    } else {
+      result.replacedSince = true;
+    }
   }
   // Open until now, so that no other run took the named file for a leftover, and so that its
-  // bytes could still be read through it.
+  // bytes could still be read through it; closed before the directory is opened, so that one
+  // descriptor at a time is enough.
   if (!file_.close()) {
-    result = {file_.failure()};
+    return {file_.failure()};
+  }
+  if (result.failure.empty()) {
+    result.failure = operations_->syncDirectory(directoryOf(target));
+    if (!result.failure.empty()) {
+      result.replacedSince = false;
+    }
   }
   return result;
 }

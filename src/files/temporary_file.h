@@ -78,9 +78,8 @@ class TemporaryFile {
                                    std::string_view beginning);
   static std::filesystem::path randomNameBeside(const std::filesystem::path& target,
                                                 FileOperations& operations);
-  /// What the target holds after the rename; `reached` says whether it held this file just
-  /// after it. Closes the file.
-  Replacement settle(const std::filesystem::path& target, bool reached);
+  /// What the target holds after the rename; closes the file and makes the rename durable.
+  Replacement settle(const std::filesystem::path& target);
   /// Whether `target` holds a regular file with the bytes of this one.
   bool targetHoldsTheSameBytes(const std::filesystem::path& target);
   /// Gives an unnamed file its temporary name beside `target`; the reason when it cannot.

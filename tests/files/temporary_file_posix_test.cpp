@@ -115,20 +115,21 @@ TEST(TemporaryFileFaultsTest, RenameRacedByAnotherFileSaysWhetherTheTargetEverHe
     bool replacedSince;
   };
   const Case cases[] = {
-      {"another run's report replaces it later", 0777, When::Later, "another plan", "", true},
-      {"another run's equal manual replaces it later", 0777, When::Later, "new", "", false},
+      {"another run's report replaces it", 0700, When::JustAfterRename, "another plan", "", true},
+      {"another run's equal manual replaces it", 0700, When::JustAfterRename, "new", "", false},
+      // Where others may write the directory, a file there cannot be told from one planted
+      // under the temporary name: the file never counts as written.
+      {"another file replaces it, others may write", 0777, When::JustAfterRename, "other",
+       "another file took its place", false},
+      {"an equal file replaces it, others may write", 0777, When::JustAfterRename, "new", "",
+       false},
       {"a file planted under the temporary name", 0777, When::BeforeRename, "planted",
        "another file took its place", false},
       {"an equal file planted under the temporary name", 0777, When::BeforeRename, "new", "",
        false},
-      // Where others may write the directory, a file there at once cannot be told from one
-      // planted under the temporary name: the file never counts as written.
-      {"another file replaces it at once, others may write", 0777, When::JustAfterRename, "other",
-       "another file took its place", false},
-      // Where nobody else may, it can only be another run's of this user.
-      {"another run's report replaces it at once", 0700, When::JustAfterRename, "other", "", true},
-      {"another run's report replaces it later, nobody else may write", 0700, When::Later,
-       "another plan", "", true},
+      // Once the run has looked, what comes after is none of its business.
+      {"another run's report replaces it after the run looked", 0700, When::Later, "another plan",
+       "", false},
   };
   for (const Way& way : Ways) {
     for (const Case& c : cases) {

@@ -235,7 +235,7 @@ TEST(ReportFileTest, ReportReplacedByAnotherRunsOnceInPlaceWasWrittenAndSaysSo) 
     const std::string banner =
         dos("\n--------------------------   PROBLEM   ---------------------------\n\n\n");
     RecordingFileOperations operations;
-    operations.whileSyncingDirectory = [&](const fs::path&) {
+    operations.afterRename = [&](const fs::path&, const fs::path&) {
       std::ofstream(directory.path() / "other", std::ios::binary)
           << (c.sameBytes ? banner : "another run's report\r\n");
       fs::rename(directory.path() / "other", path);
