@@ -20,13 +20,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The unprivileged user whom the runs are started as; as anyone else, the running user.
+// The unprivileged user (and group) whom the runs are started as; as anyone else, the running
+// user and group.
 uid_t runningUser() { return runningAsRoot() ? UnprivilegedUser : ::geteuid(); }
+gid_t runningGroup() { return runningAsRoot() ? UnprivilegedUser : ::getegid(); }
 
-// Makes `directory` the running user's, with `mode`.
-void giveToRunningUser(const fs::path& directory, unsigned mode) {
-  ASSERT_EQ(::chown(directory.c_str(), runningUser(), runningUser()), 0);
-  fs::permissions(directory, static_cast<fs::perms>(mode));
+// Makes `path` the running user's, with `mode`.
+void giveToRunningUser(const fs::path& path, unsigned mode) {
+  ASSERT_EQ(::chown(path.c_str(), runningUser(), runningGroup()), 0);
+  fs::permissions(path, static_cast<fs::perms>(mode));
 }
 
 ProgramOptions unprivileged(const ReachableProgram& program) {
@@ -102,8 +104,7 @@ TEST(SharedDirectoryTest, ReplacedFilesKeepTheirAccessLists) {
   for (const char* name : {"pq35", "pq-35.doc"}) {
     const fs::path file = directory.path() / name;
     std::ofstream(file) << "an earlier run's\r\n";
-    ASSERT_EQ(::chown(file.c_str(), runningUser(), runningUser()), 0);
-    fs::permissions(file, fs::perms(0640));
+    giveToRunningUser(file, 0640);
     ASSERT_TRUE(setAccessLists(file, "-m u:daemon:rw"));
     lists.push_back(accessListOf(file));
     ASSERT_TRUE(lists.back());
