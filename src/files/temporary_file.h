@@ -54,12 +54,13 @@ class TemporaryFile {
 
   /// When nothing has failed so far: makes the file durable, gives it the target's permissions
   /// (see `OwnedFile::takePermissionsFor`), names it, renames it over the target while its
-  /// temporary name still names it, makes the rename durable, and checks that the target now
-  /// names this very file. The result says why when the target does not hold it; the
+  /// temporary name still names it, checks at once that the target names this very file, and
+  /// makes the rename durable. The result says why when the target does not hold it; the
   /// temporary name is gone afterwards either way, and the target is as it was unless something
   /// else was put in the way of the rename ("another file took its place"). A target that holds
-  /// bytes equal to this file's, whoever put them there, is no failure; one that held this file
-  /// and holds other bytes since is no failure either, and the result says so.
+  /// bytes equal to this file's, whoever put them there, is no failure. Where nobody but this
+  /// user may replace entries of the directory (see `othersMayReplaceEntries`), a target that
+  /// holds other bytes held this file first: no failure either, and the result says so.
   Replacement closeAndReplace(const std::filesystem::path& target);
 
  private:
