@@ -31,10 +31,9 @@ OwnedFile& OwnedFile::operator=(OwnedFile&& other) noexcept {
 
 OwnedFile::~OwnedFile() { close(); }
 
-OwnedFile OwnedFile::failed(std::string reason, bool nameWasTaken) {
+OwnedFile OwnedFile::failed(std::string reason) {
   OwnedFile file;
   file.fail(std::move(reason));
-  file.nameWasTaken_ = nameWasTaken;
   return file;
 }
 

@@ -30,9 +30,8 @@ class OwnedFile {
   /// cannot make such a file (the caller then makes a named one); else the file, not open when
   /// it could not be made, with the reason.
   static std::optional<OwnedFile> createUnnamed(const std::filesystem::path& directory);
-  /// A file that is not open and gives `reason` as its failure; `nameWasTaken` says whether that
-  /// was because something stood under its name.
-  static OwnedFile failed(std::string reason, bool nameWasTaken = false);
+  /// A file that is not open and gives `reason` as its failure.
+  static OwnedFile failed(std::string reason);
 
   OwnedFile(OwnedFile&& other) noexcept;
   OwnedFile& operator=(OwnedFile&& other) noexcept;
