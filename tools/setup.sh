@@ -16,7 +16,7 @@ cd "$(dirname "$0")/.."
 packages=(
   g++ cmake ninja-build pkg-config make
   libncurses-dev libgtest-dev libgmock-dev libbenchmark-dev
-  tmux valgrind clang libclang-rt-14-dev locales
+  tmux valgrind clang libclang-rt-14-dev locales acl
 )
 
 case "${1:-}" in

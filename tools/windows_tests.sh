@@ -50,4 +50,4 @@ echo "+ windows program against the linux build"
 cmake --preset debug >/dev/null
 cmake --build --preset debug
 PQ35_WINDOWS_PROGRAM="$PWD/build/windows/pq35.exe" \
-  ctest --preset debug -R '^Windows(Pipe|Console)RunTest\.' --no-tests=error -j1 </dev/null
+  ctest --preset debug -R '^Windows(Pipe|Console|File)RunTest\.' --no-tests=error -j1 </dev/null

@@ -31,6 +31,12 @@ OwnedFile& OwnedFile::operator=(OwnedFile&& other) noexcept {
 
 OwnedFile::~OwnedFile() { close(); }
 
+OwnedFile OwnedFile::failed(std::string reason) {
+  OwnedFile file;
+  file.fail(std::move(reason));
+  return file;
+}
+
 void OwnedFile::fail(std::string reason) {
   if (failure_.empty()) {
     failure_ = std::move(reason);

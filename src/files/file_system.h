@@ -64,14 +64,17 @@ class OwnedFile {
   /// the reason kept as the failure unless the name was taken.
   bool linkAs(const std::filesystem::path& path);
   /// Gives the file, made private, the permissions of the file it is to replace: those of the
-  /// regular file `earlier` (a link there is not followed) with write permission for its owner,
-  /// and first its owner and its group, each where the process may set it; where no regular
-  /// file stands under `earlier`, those of any new file (read and write for all, less the
-  /// file-creation mask). Nothing on Windows, where the new file is never read-only.
+  /// regular file `earlier` (a link there is not followed), its access ACL included, with write
+  /// permission for its owner, and first its owner and its group, each where the process may
+  /// set it; where no regular file stands under `earlier`, exactly those that open(2) with mode
+  /// 0666 gives any new file there (see `giveNewFileAccess`). Nothing on Windows, where the new
+  /// file is never read-only.
   void takePermissionsFor(const std::filesystem::path& earlier);
 
   /// Whether nothing has failed so far.
   bool good() const { return failure_.empty(); }
+  /// Keeps `reason` as the failure unless one is kept already; nothing more is written after it.
+  void fail(std::string reason);
   /// A short reason for the first failure, at most about 30 characters ("permission denied",
   /// "the disk is full", "file too large", "a directory is in the way", ...); empty when none.
   const std::string& failure() const { return failure_; }
@@ -85,7 +88,6 @@ class OwnedFile {
   static constexpr Handle ClosedHandle = -1;
 
   OwnedFile() = default;
-  void fail(std::string reason);
 
   Handle handle_ = ClosedHandle;
   std::filesystem::path path_;
@@ -97,6 +99,10 @@ class OwnedFile {
 /// The identity of the file that `path` names itself (a link is not followed); nothing when
 /// there is no such entry.
 std::optional<FileIdentity> identityOf(const std::filesystem::path& path);
+
+/// The bytes of the regular file that `path` names itself (a link is not followed, nor is a
+/// FIFO opened); nothing when there is no such file or it cannot be read.
+std::optional<std::string> readRegularFile(const std::filesystem::path& path);
 
 /// Removes `path` if it still names the file `identity` (checked without following a link);
 /// anything else under that name is left alone. Returns whether it was removed.
@@ -110,22 +116,35 @@ enum class Leftover {
 };
 
 /// Removes what an earlier run of this user left under `path`: a regular file (a read-only one
-/// too) that the running user owns and that no live run holds open (see `OwnedFile::create`).
-/// A link, a directory, a FIFO, another user's file and a file still being written are left
-/// alone. On Windows, where owners are not compared, any regular file that no process holds
-/// open counts as a leftover.
-Leftover removeLeftover(const std::filesystem::path& path);
+/// too) with that one name, that the running user owns and that no live run holds open (see
+/// `OwnedFile::create`). A link, a directory, a FIFO, a file with other names too, another
+/// user's file and a file still being written are left alone. On Windows, where owners are
+/// not compared and a run killed leaves no mark, a leftover is a regular file with one name,
+/// not a reparse point, that no process holds open and whose bytes agree with `beginning` (the
+/// fixed start of what the program writes under that name) as far as either goes: an empty
+/// file agrees, and so does any file where `beginning` is empty. On POSIX the lock a live run
+/// holds tells, and `beginning` is not looked at.
+Leftover removeLeftover(const std::filesystem::path& path, std::string_view beginning = {});
 
-/// Removes every leftover (as `removeLeftover` tells them) in `directory` whose name is
-/// `prefix` followed by six letters or digits, as `TemporaryFile::createFor` names them.
-void removeLeftoversNamed(const std::filesystem::path& directory, std::string_view prefix);
+/// Removes every leftover (as `removeLeftover` tells them, with `beginning`) in `directory`
+/// whose name is `prefix` followed by six letters or digits, as `TemporaryFile::createFor`
+/// names them.
+void removeLeftoversNamed(const std::filesystem::path& directory, std::string_view prefix,
+                          std::string_view beginning = {});
 
 /// Whether entries of `directory` may be removed and renamed: false for a directory marked
 /// append-only or immutable, where a temporary file, once named, could never go again.
 bool directoryAllowsRemoval(const std::filesystem::path& directory);
 
+/// Whether a user other than the running one (root aside) may rename a file over one of the
+/// running user's entries in `directory`: true where the directory is another's or others may
+/// write it, unless it is sticky (as /tmp is) and the running user's or root's. True where it
+/// cannot be told.
+bool othersMayReplaceEntries(const std::filesystem::path& directory);
+
 /// Makes the entries of `directory` durable, so that a rename just made survives a crash.
-/// Empty on success or where the system keeps nothing to sync, else a short reason.
+/// Empty on success, where the system keeps nothing to sync, and where the directory cannot be
+/// opened (one that may be written but not read): nothing is synced then. Else a short reason.
 std::string syncDirectory(const std::filesystem::path& directory);
 
 /// Puts the file named `from` in the place of `to` by one rename in the same directory: at every

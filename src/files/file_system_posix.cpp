@@ -17,7 +17,9 @@
 #include <cstring>
 #include <string>
 
+#include "files/access_lists.h"
 #include "files/file_system.h"
+#include "files/unnamed_files.h"
 
 namespace pq35 {
 namespace {
@@ -76,25 +78,9 @@ int openRetrying(const char* path, int flags, mode_t mode = 0) {
 // gives no mark, and nothing there is ever taken for a leftover.
 bool lockAsHeld(int descriptor) { return ::flock(descriptor, LOCK_EX | LOCK_NB) == 0; }
 
-// A file that the Linux kernel can make without a name, and give one later through /proc.
-// Emscripten's file systems (the web build's) have no hard links to give it one.
-bool unnamedFilesCanBeNamed() {
-#ifdef __EMSCRIPTEN__
-  return false;
-#else
-  return ::access("/proc/self/fd", X_OK) == 0;
-#endif
-}
-
 std::string procPathOf(int descriptor) { return "/proc/self/fd/" + std::to_string(descriptor); }
 
 }  // namespace
-
-OwnedFile OwnedFile::failed(std::string reason) {
-  OwnedFile file;
-  file.fail(std::move(reason));
-  return file;
-}
 
 OwnedFile OwnedFile::create(const std::filesystem::path& path) {
   OwnedFile file;
@@ -184,9 +170,8 @@ void OwnedFile::takePermissionsFor(const std::filesystem::path& earlier) {
   const int descriptor = static_cast<int>(handle_);
   struct stat status {};
   if (::lstat(earlier.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) {
-    const mode_t mask = ::umask(0);  // read only by setting it; one thread, so set straight back
-    ::umask(mask);
-    ::fchmod(descriptor, 0666 & ~mask);
+    const std::filesystem::path directory = earlier.parent_path();
+    giveNewFileAccess(descriptor, directory.empty() ? std::filesystem::path(".") : directory);
     return;
   }
   // Owner and group first: changing them would clear bits that fchmod sets. Only root may give a
@@ -196,7 +181,7 @@ void OwnedFile::takePermissionsFor(const std::filesystem::path& earlier) {
     (void)::fchown(descriptor, static_cast<uid_t>(-1), status.st_gid);
   }
   // The permission bits alone: a set-user-ID or set-group-ID bit is no report's to carry over.
-  ::fchmod(descriptor, (status.st_mode & 0777) | S_IWUSR);
+  takeAccessOf(descriptor, earlier, (status.st_mode & 0777) | S_IWUSR);
 }
 
 bool OwnedFile::write(std::string_view bytes) {
@@ -271,12 +256,39 @@ std::optional<FileIdentity> identityOf(const std::filesystem::path& path) {
   return identityFrom(status);
 }
 
+std::optional<std::string> readRegularFile(const std::filesystem::path& path) {
+  const int descriptor =
+      openRetrying(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (descriptor < 0) {
+    return std::nullopt;
+  }
+  std::optional<std::string> bytes;
+  struct stat status {};
+  if (::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode)) {
+    bytes.emplace();
+    std::array<char, 1 << 16> chunk;
+    ssize_t got;
+    while ((got = ::read(descriptor, chunk.data(), chunk.size())) != 0) {
+      if (got < 0 && errno == EINTR) {
+        continue;
+      }
+      if (got < 0) {
+        bytes.reset();
+        break;
+      }
+      bytes->append(chunk.data(), static_cast<std::size_t>(got));
+    }
+  }
+  ::close(descriptor);
+  return bytes;
+}
+
 bool removeIfSameFile(const std::filesystem::path& path, FileIdentity identity) {
   std::optional<FileIdentity> named = identityOf(path);
   return named && *named == identity && ::unlink(path.c_str()) == 0;
 }
 
-Leftover removeLeftover(const std::filesystem::path& path) {
+Leftover removeLeftover(const std::filesystem::path& path, std::string_view) {
   struct stat named {};
   if (::lstat(path.c_str(), &named) != 0) {
     return errno == ENOENT ? Leftover::None : Leftover::Foreign;
@@ -292,24 +304,29 @@ Leftover removeLeftover(const std::filesystem::path& path) {
   if (descriptor < 0) {
     descriptor = openRetrying(path.c_str(), O_WRONLY | Flags);
   }
+  // A file that goes or changes while it is looked at is a live run's, which renamed it into
+  // place or put another there: looked at again after a wait.
   if (descriptor < 0) {
-    return Leftover::Foreign;
+    return errno == ENOENT ? Leftover::Held : Leftover::Foreign;
   }
   struct stat opened {};
   Leftover found = Leftover::Foreign;
-  if (::fstat(descriptor, &opened) == 0 && identityFrom(opened) == identityFrom(named)) {
-    if (lockAsHeld(descriptor)) {
-      // Removing an entry needs no write permission on it, so a read-only leftover goes too.
-      found = removeIfSameFile(path, identityFrom(named)) ? Leftover::None : Leftover::Foreign;
-    } else if (errno == EWOULDBLOCK) {
-      found = Leftover::Held;
-    }
+  if (::fstat(descriptor, &opened) != 0) {
+    found = Leftover::Foreign;
+  } else if (identityFrom(opened) != identityFrom(named)) {
+    found = Leftover::Held;
+  } else if (lockAsHeld(descriptor)) {
+    // Removing an entry needs no write permission on it, so a read-only leftover goes too.
+    found = removeIfSameFile(path, identityFrom(named)) ? Leftover::None : Leftover::Held;
+  } else if (errno == EWOULDBLOCK) {
+    found = Leftover::Held;
   }
   ::close(descriptor);
   return found;
 }
 
-void removeLeftoversNamed(const std::filesystem::path& directory, std::string_view prefix) {
+void removeLeftoversNamed(const std::filesystem::path& directory, std::string_view prefix,
+                          std::string_view beginning) {
   DIR* entries = ::opendir(directory.c_str());
   if (entries == nullptr) {
     return;
@@ -324,10 +341,23 @@ void removeLeftoversNamed(const std::filesystem::path& directory, std::string_vi
       suffixFits = suffixFits && std::isalnum(static_cast<unsigned char>(c)) != 0;
     }
     if (suffixFits) {
-      removeLeftover(directory / std::filesystem::path(std::string(name)));
+      removeLeftover(directory / std::filesystem::path(std::string(name)), beginning);
     }
   }
   ::closedir(entries);
+}
+
+bool othersMayReplaceEntries(const std::filesystem::path& directory) {
+  struct stat status {};
+  if (::stat(directory.c_str(), &status) != 0) {
+    return true;
+  }
+  const bool ownOrRoots = status.st_uid == ::geteuid() || status.st_uid == 0;
+  if ((status.st_mode & S_ISVTX) != 0) {
+    return !ownOrRoots;  // there only an entry's owner and the directory's may replace it
+  }
+  // The group bits stand for an ACL's mask too, and so for any user or group it names.
+  return !ownOrRoots || (status.st_mode & (S_IWGRP | S_IWOTH)) != 0;
 }
 
 bool directoryAllowsRemoval(const std::filesystem::path& directory) {
@@ -350,7 +380,10 @@ bool directoryAllowsRemoval(const std::filesystem::path& directory) {
 std::string syncDirectory(const std::filesystem::path& directory) {
   const int descriptor = openRetrying(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (descriptor < 0) {
-    return reasonFor(errno, directory);
+    // A directory one may write but not read (a drop box, mode 333 or 1733) cannot be opened to
+    // be synced. The file itself is synced already; its name is then as durable as the file
+    // system makes it, which is no reason to call the file unwritten.
+    return {};
   }
   std::string failure;
   // EINVAL, EROFS: a file system that keeps nothing to sync.

@@ -40,6 +40,20 @@ bool isDirectoryLink(const std::filesystem::path& path) {
 }
 
 constexpr const char* DirectoryLinkInTheWay = "a directory link is in the way";
+constexpr const char* InUse = "in use by another program";
+
+// Whether another program holds the file under `path` open, as an editor holds the report it
+// shows: Windows (and Wine) may call a rename over it that this forbids a denied access. Asked
+// after a failure only, by opening it sharing nothing, which fails while any handle is open.
+bool heldOpen(const std::filesystem::path& path) {
+  HANDLE handle =
+      ::CreateFileW(path.c_str(), DELETE, 0, nullptr, OPEN_EXISTING, EntryItself, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    return ::GetLastError() == ERROR_SHARING_VIOLATION;
+  }
+  ::CloseHandle(handle);
+  return false;
+}
 
 // The system's own message, first letter small and without the closing full stop.
 std::string systemMessage(DWORD error) {
@@ -66,11 +80,17 @@ std::string reasonFor(DWORD error, const std::filesystem::path& path) {
   case ERROR_ACCESS_DENIED:
   case ERROR_PRIVILEGE_NOT_HELD:
   case ERROR_SHARING_VIOLATION:
+  case ERROR_LOCK_VIOLATION:
     // Windows reports a directory, or a link to one, under the name this way as well.
     if (isDirectory(path)) {
       return "a directory is in the way";
     }
-    return isDirectoryLink(path) ? DirectoryLinkInTheWay : "permission denied";
+    if (isDirectoryLink(path)) {
+      return DirectoryLinkInTheWay;
+    }
+    return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION || heldOpen(path)
+               ? InUse
+               : "permission denied";
   case ERROR_DISK_FULL:
   case ERROR_HANDLE_DISK_FULL:
     return "the disk is full";
@@ -217,6 +237,35 @@ std::optional<FileIdentity> identityOf(const std::filesystem::path& path) {
   return identity;
 }
 
+std::optional<std::string> readRegularFile(const std::filesystem::path& path) {
+  HANDLE handle = ::CreateFileW(path.c_str(), GENERIC_READ, ShareAll, nullptr, OPEN_EXISTING,
+                                FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    return std::nullopt;
+  }
+  std::optional<std::string> bytes;
+  BY_HANDLE_FILE_INFORMATION information{};
+  if (::GetFileInformationByHandle(handle, &information) &&
+      (information.dwFileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)) ==
+          0) {
+    bytes.emplace();
+    std::array<char, 1 << 16> chunk;
+    while (true) {
+      DWORD got = 0;
+      if (!::ReadFile(handle, chunk.data(), static_cast<DWORD>(chunk.size()), &got, nullptr)) {
+        bytes.reset();
+        break;
+      }
+      if (got == 0) {
+        break;
+      }
+      bytes->append(chunk.data(), got);
+    }
+  }
+  ::CloseHandle(handle);
+  return bytes;
+}
+
 bool removeIfSameFile(const std::filesystem::path& path, FileIdentity identity) {
   // The identity is checked on the very handle that deletes, so nothing put under the name
   // between the check and the removal can be removed in its place.
@@ -230,12 +279,6 @@ bool removeIfSameFile(const std::filesystem::path& path, FileIdentity identity) 
   return removed;
 }
 
-OwnedFile OwnedFile::failed(std::string reason) {
-  OwnedFile file;
-  file.fail(std::move(reason));
-  return file;
-}
-
 // Windows makes no file without a name.
 std::optional<OwnedFile> OwnedFile::createUnnamed(const std::filesystem::path&) {
   return std::nullopt;
@@ -246,7 +289,38 @@ bool OwnedFile::linkAs(const std::filesystem::path&) { return false; }
 // A new file is never read-only; its access rights come from its directory, as any new file's.
 void OwnedFile::takePermissionsFor(const std::filesystem::path&) {}
 
-Leftover removeLeftover(const std::filesystem::path& path) {
+namespace {
+
+// Whether the file open on `handle` is one that this program could have left: a regular file
+// with one name, not a reparse point, whose bytes agree with `beginning` as far as either goes.
+// Under Wine a Unix symbolic link to a file shows as that file itself, so only its bytes can
+// tell it from a leftover.
+bool couldBeLeftover(HANDLE handle, std::string_view beginning) {
+  BY_HANDLE_FILE_INFORMATION information{};
+  if (!::GetFileInformationByHandle(handle, &information) || information.nNumberOfLinks != 1 ||
+      (information.dwFileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)) !=
+          0) {
+    return false;
+  }
+  std::string bytes(beginning.size(), '\0');
+  std::size_t got = 0;
+  while (got < bytes.size()) {
+    DWORD part = 0;
+    if (!::ReadFile(handle, bytes.data() + got, static_cast<DWORD>(bytes.size() - got), &part,
+                    nullptr)) {
+      return false;
+    }
+    if (part == 0) {
+      break;  // a shorter file: it agrees as far as it goes
+    }
+    got += part;
+  }
+  return beginning.substr(0, got) == std::string_view(bytes.data(), got);
+}
+
+}  // namespace
+
+Leftover removeLeftover(const std::filesystem::path& path, std::string_view beginning) {
   const DWORD attributes = attributesOf(path);
   if (attributes == INVALID_FILE_ATTRIBUTES) {
     return Leftover::None;
@@ -261,24 +335,30 @@ Leftover removeLeftover(const std::filesystem::path& path) {
   }
   // Opened sharing nothing, which fails while any run still has the file open: a run keeps its
   // temporary file open from its making to its rename.
-  HANDLE handle = ::CreateFileW(path.c_str(), DELETE | FILE_READ_ATTRIBUTES, 0, nullptr,
-                                OPEN_EXISTING, EntryItself, nullptr);
+  HANDLE handle = ::CreateFileW(path.c_str(), GENERIC_READ | DELETE | FILE_READ_ATTRIBUTES, 0,
+                                nullptr, OPEN_EXISTING, EntryItself, nullptr);
+  Leftover found = Leftover::Foreign;
   if (handle == INVALID_HANDLE_VALUE) {
     const DWORD error = ::GetLastError();
-    if (readOnly) {
-      ::SetFileAttributesW(path.c_str(), attributes);
-    }
     if (error == ERROR_FILE_NOT_FOUND) {
-      return Leftover::None;
+      found = Leftover::None;
+    } else if (error == ERROR_SHARING_VIOLATION) {
+      found = Leftover::Held;
     }
-    return error == ERROR_SHARING_VIOLATION ? Leftover::Held : Leftover::Foreign;
+  } else {
+    if (couldBeLeftover(handle, beginning) && deleteOnClose(handle)) {
+      found = Leftover::None;
+    }
+    ::CloseHandle(handle);
   }
-  const bool removed = deleteOnClose(handle);
-  ::CloseHandle(handle);
-  return removed ? Leftover::None : Leftover::Foreign;
+  if (readOnly && found != Leftover::None) {
+    ::SetFileAttributesW(path.c_str(), attributes);  // not ours: as it was
+  }
+  return found;
 }
 
-void removeLeftoversNamed(const std::filesystem::path& directory, std::string_view prefix) {
+void removeLeftoversNamed(const std::filesystem::path& directory, std::string_view prefix,
+                          std::string_view beginning) {
   const std::wstring widePrefix(prefix.begin(), prefix.end());  // the program's names are ASCII
   const std::filesystem::path pattern = directory / (widePrefix + L"??????");
   WIN32_FIND_DATAW found{};
@@ -293,11 +373,14 @@ void removeLeftoversNamed(const std::filesystem::path& directory, std::string_vi
       fits = fits && c < 128 && std::isalnum(static_cast<unsigned char>(c)) != 0;
     }
     if (fits) {
-      removeLeftover(directory / std::wstring(name));
+      removeLeftover(directory / std::wstring(name), beginning);
     }
   } while (::FindNextFileW(search, &found));
   ::FindClose(search);
 }
+
+// The access rights of a directory are not looked into: anyone may be able to.
+bool othersMayReplaceEntries(const std::filesystem::path&) { return true; }
 
 bool directoryAllowsRemoval(const std::filesystem::path&) { return true; }
 

@@ -10,6 +10,8 @@ namespace pq35 {
 struct ReportFileStatus {
   bool written = false;
   std::string failure;
+  /// Written whole, but another file with other bytes (another run's report) took its name since.
+  bool replaced = false;
 };
 
 }  // namespace pq35

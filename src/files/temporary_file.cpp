@@ -1,10 +1,7 @@
 #include "files/temporary_file.h"
 
 #include <chrono>
-#include <cstdint>
-#include <exception>
-#include <random>
-#include <thread>
+#include <utility>
 
 #include "common/fatal_signals.h"
 
@@ -17,48 +14,27 @@ constexpr int NameAttempts = 100;
 constexpr int HeldNameWaits = 40;
 constexpr std::chrono::milliseconds HeldNameWait{5};
 
-// A seed from the system's random source, or from the clock where there is none (a bare
-// chroot): a name that can be guessed only lets someone take it first, as creation is exclusive.
-std::uint64_t randomSeed() {
-  try {
-    std::random_device source;
-    return (static_cast<std::uint64_t>(source()) << 32) ^ source();
-  } catch (const std::exception&) {
-    return static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
-  }
-}
-
-std::string randomSuffix() {
-  static constexpr char Letters[] =
-      "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-  std::mt19937_64 generator(randomSeed());
-  std::uniform_int_distribution<std::size_t> pick(0, sizeof Letters - 2);
-  std::string suffix;
-  for (int i = 0; i < 6; ++i) {
-    suffix += Letters[pick(generator)];
-  }
-  return suffix;
-}
-
 constexpr const char* RandomNameInfix = ".tmp-";
-
-std::filesystem::path randomNameBeside(const std::filesystem::path& target) {
-  std::filesystem::path name = target;
-  name += RandomNameInfix;
-  name += randomSuffix();
-  return name;
-}
 
 std::filesystem::path directoryOf(const std::filesystem::path& target) {
   std::filesystem::path directory = target.parent_path();
   return directory.empty() ? std::filesystem::path(".") : directory;
 }
 
-// Frees a given temporary name of this user's leftover, waiting a little for a live run that
-// holds it. The reason when it stays taken; empty when it is free.
-std::string freeGivenName(const std::filesystem::path& name) {
+}  // namespace
+
+std::filesystem::path TemporaryFile::randomNameBeside(const std::filesystem::path& target,
+                                                      FileOperations& operations) {
+  std::filesystem::path name = target;
+  name += RandomNameInfix;
+  name += operations.randomSuffix();
+  return name;
+}
+
+std::string TemporaryFile::freeGivenName(const std::filesystem::path& name,
+                                         FileOperations& operations, std::string_view beginning) {
   for (int wait = 0;; ++wait) {
-    switch (removeLeftover(name)) {
+    switch (operations.removeLeftover(name, beginning)) {
     case Leftover::None:
       return {};
     case Leftover::Foreign:
@@ -69,14 +45,16 @@ std::string freeGivenName(const std::filesystem::path& name) {
     if (wait == HeldNameWaits) {
       return "its temporary name is in use";
     }
-    std::this_thread::sleep_for(HeldNameWait);
+    operations.waitFor(HeldNameWait);
   }
 }
 
-}  // namespace
-
-TemporaryFile::TemporaryFile(OwnedFile file, std::optional<std::filesystem::path> temporaryName)
-    : file_(std::move(file)), temporaryName_(std::move(temporaryName)) {
+TemporaryFile::TemporaryFile(OwnedFile file, std::optional<std::filesystem::path> temporaryName,
+                             FileOperations& operations, std::string beginning)
+    : operations_(&operations),
+      file_(std::move(file)),
+      temporaryName_(std::move(temporaryName)),
+      beginning_(std::move(beginning)) {
   if (file_.isOpen() && !file_.isUnnamed()) {
     adoptName();
   }
@@ -88,58 +66,58 @@ void TemporaryFile::adoptName() {
 }
 
 std::string TemporaryFile::prepareNames(const std::filesystem::path& target,
-                                        const std::optional<std::filesystem::path>& temporaryName) {
+                                        const std::optional<std::filesystem::path>& temporaryName,
+                                        FileOperations& operations, std::string_view beginning) {
   const std::filesystem::path directory = directoryOf(target);
   // Neither the temporary name nor the target's earlier entry could ever be removed there.
-  if (!directoryAllowsRemoval(directory)) {
+  if (!operations.directoryAllowsRemoval(directory)) {
     return "the directory is append-only";
   }
   if (temporaryName) {
-    return freeGivenName(*temporaryName);
+    return freeGivenName(*temporaryName, operations, beginning);
   }
-  removeLeftoversNamed(directory, target.filename().string() + RandomNameInfix);
+  operations.removeLeftoversNamed(directory, target.filename().string() + RandomNameInfix,
+                                  beginning);
   return {};
 }
 
 // A fatal signal between making a named file and registering it would leave the file behind, so
 // the callers defer signals over both steps.
 TemporaryFile TemporaryFile::makeNamed(const std::filesystem::path& target,
-                                       std::optional<std::filesystem::path> temporaryName) {
+                                       std::optional<std::filesystem::path> temporaryName,
+                                       FileOperations& operations, std::string beginning) {
   if (temporaryName) {
-    OwnedFile file = OwnedFile::create(*temporaryName);
-    return TemporaryFile(std::move(file), std::move(temporaryName));
+    OwnedFile file = operations.create(*temporaryName);
+    return TemporaryFile(std::move(file), std::move(temporaryName), operations,
+                         std::move(beginning));
   }
-  OwnedFile file = OwnedFile::create(randomNameBeside(target));
+  OwnedFile file = operations.create(randomNameBeside(target, operations));
   for (int attempt = 1; attempt < NameAttempts && file.nameWasTaken(); ++attempt) {
-    file = OwnedFile::create(randomNameBeside(target));
+    file = operations.create(randomNameBeside(target, operations));
   }
-  return TemporaryFile(std::move(file), {});
+  return TemporaryFile(std::move(file), {}, operations, std::move(beginning));
 }
 
 TemporaryFile TemporaryFile::createFor(const std::filesystem::path& target,
-                                       std::optional<std::filesystem::path> temporaryName) {
-  if (std::string failure = prepareNames(target, temporaryName); !failure.empty()) {
-    return TemporaryFile(OwnedFile::failed(failure), {});
+                                       std::optional<std::filesystem::path> temporaryName,
+                                       FileOperations& operations, std::string beginning) {
+  if (std::string failure = prepareNames(target, temporaryName, operations, beginning);
+      !failure.empty()) {
+    return TemporaryFile(OwnedFile::failed(failure), {}, operations, {});
   }
   FatalSignalsDeferred deferred;
-  if (std::optional<OwnedFile> unnamed = OwnedFile::createUnnamed(directoryOf(target))) {
-    return TemporaryFile(std::move(*unnamed), std::move(temporaryName));
+  if (std::optional<OwnedFile> unnamed = operations.createUnnamed(directoryOf(target))) {
+    return TemporaryFile(std::move(*unnamed), std::move(temporaryName), operations,
+                         std::move(beginning));
   }
-  return makeNamed(target, std::move(temporaryName));
-}
-
-TemporaryFile TemporaryFile::createNamed(const std::filesystem::path& target,
-                                         std::optional<std::filesystem::path> temporaryName) {
-  if (std::string failure = prepareNames(target, temporaryName); !failure.empty()) {
-    return TemporaryFile(OwnedFile::failed(failure), {});
-  }
-  FatalSignalsDeferred deferred;
-  return makeNamed(target, std::move(temporaryName));
+  return makeNamed(target, std::move(temporaryName), operations, std::move(beginning));
 }
 
 TemporaryFile::TemporaryFile(TemporaryFile&& other) noexcept
-    : file_(std::move(other.file_)),
+    : operations_(other.operations_),
+      file_(std::move(other.file_)),
       temporaryName_(std::move(other.temporaryName_)),
+      beginning_(std::move(other.beginning_)),
       registration_(other.registration_),
       named_(other.named_) {
   other.registration_ = -1;
@@ -149,8 +127,10 @@ TemporaryFile::TemporaryFile(TemporaryFile&& other) noexcept
 TemporaryFile& TemporaryFile::operator=(TemporaryFile&& other) noexcept {
   if (this != &other) {
     discard();
+    operations_ = other.operations_;
     file_ = std::move(other.file_);
     temporaryName_ = std::move(other.temporaryName_);
+    beginning_ = std::move(other.beginning_);
     registration_ = other.registration_;
     named_ = other.named_;
     other.registration_ = -1;
@@ -164,7 +144,7 @@ TemporaryFile::~TemporaryFile() { discard(); }
 void TemporaryFile::discard() {
   // Checked while the file is still open: until it is closed no other file can take its number.
   if (named_) {
-    removeIfSameFile(file_.path(), file_.identity());
+    operations_->removeIfSameFile(file_.path(), file_.identity());
   }
   file_.close();
   forgetName();
@@ -178,10 +158,11 @@ void TemporaryFile::forgetName() {
 
 std::string TemporaryFile::name(const std::filesystem::path& target) {
   for (int attempt = 1;; ++attempt) {
-    const std::filesystem::path name = temporaryName_ ? *temporaryName_ : randomNameBeside(target);
+    const std::filesystem::path name =
+        temporaryName_ ? *temporaryName_ : randomNameBeside(target, *operations_);
     {
       FatalSignalsDeferred deferred;  // between naming the file and registering the name
-      if (file_.linkAs(name)) {
+      if (operations_->linkAs(file_, name)) {
         adoptName();
         return {};
       }
@@ -194,51 +175,73 @@ std::string TemporaryFile::name(const std::filesystem::path& target) {
     }
     // Taken since the file was made: by a leftover or a live run, or for good.
     if (temporaryName_) {
-      if (std::string taken = freeGivenName(name); !taken.empty()) {
+      if (std::string taken = freeGivenName(name, *operations_, beginning_); !taken.empty()) {
         return taken;
       }
     }
   }
 }
 
-std::string TemporaryFile::closeAndReplace(const std::filesystem::path& target) {
+Replacement TemporaryFile::closeAndReplace(const std::filesystem::path& target) {
   if (!file_.isOpen()) {
-    return file_.failure();
+    return {file_.failure()};
   }
-  if (!file_.good() || !file_.sync()) {
+  if (!file_.good() || !operations_->sync(file_)) {
     discard();
-    return file_.failure();
+    return {file_.failure()};
   }
-  file_.takePermissionsFor(target);
+  operations_->takePermissionsFor(file_, target);
   if (file_.isUnnamed()) {
     if (std::string failure = name(target); !failure.empty()) {
       discard();
-      return failure;
+      return {failure};
     }
   }
   // Checked while the file is still open: until it is closed no other file can take its number.
-  if (identityOf(file_.path()) != file_.identity()) {
+  if (operations_->identityOf(file_.path()) != file_.identity()) {
     file_.close();
     forgetName();  // someone put something else under the temporary name: not ours to remove
-    return "something is in the way";
+    return {"something is in the way"};
   }
-  std::string failure = renameOver(file_.path(), target);
-  if (!failure.empty()) {
+  if (std::string failure = operations_->renameOver(file_.path(), target); !failure.empty()) {
     discard();
-    return failure;
+    return {failure};
   }
   forgetName();  // the name is the target's now: nothing is left to remove
-  // Open until now, so that no other run took the named file for a leftover.
+  return settle(target);
+}
+
+Replacement TemporaryFile::settle(const std::filesystem::path& target) {
+  Replacement result;
+  if (operations_->identityOf(target) != file_.identity() && !targetHoldsTheSameBytes(target)) {
+    // Where others may replace this user's entries in the directory, one of them could have put
+    // his own file under the temporary name between the check and the rename, which then put
+    // that file in the target's place: for all the run can tell, the target never held this
+    // one. Where nobody else may, it did, and another run of this user took its place since.
+    if (operations_->othersMayReplaceEntries(directoryOf(target))) {
+      result.failure = "another file took its place";
+    } else {
+      result.replacedSince = true;
+    }
+  }
+  // Open until now, so that no other run took the named file for a leftover, and so that its
+  // bytes could still be read through it; closed before the directory is opened, so that one
+  // descriptor at a time is enough.
   if (!file_.close()) {
-    return file_.failure();
+    return {file_.failure()};
   }
-  const std::string unsynced = syncDirectory(directoryOf(target));
-  // Anyone who may write the directory could have put his own file under the temporary name
-  // between the check and the rename, or under the target since.
-  if (identityOf(target) != file_.identity()) {
-    return "another file took its place";
+  if (result.failure.empty()) {
+    result.failure = operations_->syncDirectory(directoryOf(target));
+    if (!result.failure.empty()) {
+      result.replacedSince = false;
+    }
   }
-  return unsynced;
+  return result;
+}
+
+bool TemporaryFile::targetHoldsTheSameBytes(const std::filesystem::path& target) {
+  const std::optional<std::string> theirs = operations_->readRegularFile(target);
+  return theirs && theirs == file_.readAll();
 }
 
 }  // namespace pq35

@@ -8,9 +8,19 @@
 #include <optional>
 #include <string>
 
+#include "files/file_operations.h"
 #include "files/file_system.h"
 
 namespace pq35 {
+
+/// What `TemporaryFile::closeAndReplace` made of its target.
+struct Replacement {
+  /// Why the target does not hold the whole file; empty when it does or did.
+  std::string failure;
+  /// The target held the whole file, but another file with other bytes stands there now (as
+  /// another run's, which replaced it in turn).
+  bool replacedSince = false;
+};
 
 class TemporaryFile {
  public:
@@ -21,12 +31,14 @@ class TemporaryFile {
   /// this user's earlier runs under those names go first (see `removeLeftover`); where the
   /// given temporary name holds anything else, or the directory allows no removal (append-only),
   /// nothing is made and the result says why.
+  /// Every operation on the file system goes through `operations`, which must outlive the file.
+  /// `beginning` is how every file the program writes for `target` begins, its bytes as they
+  /// reach the file: on Windows a file under a temporary name that disagrees with it is no
+  /// leftover (see `removeLeftover`).
   static TemporaryFile createFor(const std::filesystem::path& target,
-                                 std::optional<std::filesystem::path> temporaryName = {});
-  /// As `createFor`, but the file is named from the start, as it is where the file system makes
-  /// no unnamed files (and as the tests make it, to try that way on any file system).
-  static TemporaryFile createNamed(const std::filesystem::path& target,
-                                   std::optional<std::filesystem::path> temporaryName = {});
+                                 std::optional<std::filesystem::path> temporaryName = {},
+                                 FileOperations& operations = systemFileOperations(),
+                                 std::string beginning = {});
 
   TemporaryFile(TemporaryFile&& other) noexcept;
   TemporaryFile& operator=(TemporaryFile&& other) noexcept;
@@ -37,22 +49,40 @@ class TemporaryFile {
 
   OwnedFile& file() { return file_; }
   const OwnedFile& file() const { return file_; }
+  /// Appends `bytes` to the file (see `OwnedFile::write`).
+  bool write(std::string_view bytes) { return operations_->write(file_, bytes); }
 
   /// When nothing has failed so far: makes the file durable, gives it the target's permissions
   /// (see `OwnedFile::takePermissionsFor`), names it, renames it over the target while its
-  /// temporary name still names it, makes the rename durable, and checks that the target now
-  /// names this very file. Returns the reason when the target does not hold it (empty on
-  /// success); the temporary name is gone afterwards either way, and the target is as it was
-  /// unless something else was put in the way of the rename ("another file took its place").
-  std::string closeAndReplace(const std::filesystem::path& target);
+  /// temporary name still names it, checks at once that the target names this very file, and
+  /// makes the rename durable. The result says why when the target does not hold it; the
+  /// temporary name is gone afterwards either way, and the target is as it was unless something
+  /// else was put in the way of the rename ("another file took its place"). A target that holds
+  /// bytes equal to this file's, whoever put them there, is no failure. Where nobody but this
+  /// user may replace entries of the directory (see `othersMayReplaceEntries`), a target that
+  /// holds other bytes held this file first: no failure either, and the result says so.
+  Replacement closeAndReplace(const std::filesystem::path& target);
 
  private:
-  TemporaryFile(OwnedFile file, std::optional<std::filesystem::path> temporaryName);
+  TemporaryFile(OwnedFile file, std::optional<std::filesystem::path> temporaryName,
+                FileOperations& operations, std::string beginning);
   /// Frees the names the file may take; the reason when it cannot be made there.
   static std::string prepareNames(const std::filesystem::path& target,
-                                  const std::optional<std::filesystem::path>& temporaryName);
+                                  const std::optional<std::filesystem::path>& temporaryName,
+                                  FileOperations& operations, std::string_view beginning);
   static TemporaryFile makeNamed(const std::filesystem::path& target,
-                                 std::optional<std::filesystem::path> temporaryName);
+                                 std::optional<std::filesystem::path> temporaryName,
+                                 FileOperations& operations, std::string beginning);
+  /// Frees a given temporary name of this user's leftover, waiting a little for a live run that
+  /// holds it. The reason when it stays taken; empty when it is free.
+  static std::string freeGivenName(const std::filesystem::path& name, FileOperations& operations,
+                                   std::string_view beginning);
+  static std::filesystem::path randomNameBeside(const std::filesystem::path& target,
+                                                FileOperations& operations);
+  /// What the target holds after the rename; closes the file and makes the rename durable.
+  Replacement settle(const std::filesystem::path& target);
+  /// Whether `target` holds a regular file with the bytes of this one.
+  bool targetHoldsTheSameBytes(const std::filesystem::path& target);
   /// Gives an unnamed file its temporary name beside `target`; the reason when it cannot.
   std::string name(const std::filesystem::path& target);
   /// From now on the name is removed when the file goes or a signal ends the run.
@@ -62,8 +92,10 @@ class TemporaryFile {
   /// The temporary name is no longer ours to remove.
   void forgetName();
 
+  FileOperations* operations_;
   OwnedFile file_;
   std::optional<std::filesystem::path> temporaryName_;  // the name to give it, when given
+  std::string beginning_;                               // how every file for the target begins
   int registration_ = -1;  // with the fatal-signal cleanup, while the name is ours to remove
   bool named_ = false;     // the temporary name was made by us and not yet removed or renamed
 };

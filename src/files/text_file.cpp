@@ -14,20 +14,30 @@ TextFile::TextFile(TemporaryFile file, std::filesystem::path target)
 }
 
 TextFile TextFile::replace(const std::filesystem::path& path,
-                           std::optional<std::filesystem::path> temporaryName) {
-  return TextFile(TemporaryFile::createFor(path, std::move(temporaryName)), path);
+                           std::optional<std::filesystem::path> temporaryName,
+                           FileOperations& operations, std::string_view beginning) {
+  return TextFile(
+      TemporaryFile::createFor(path, std::move(temporaryName), operations, fileBytesOf(beginning)),
+      path);
+}
+
+std::string TextFile::fileBytesOf(std::string_view text) {
+  std::string bytes;
+  bytes.reserve(text.size() + text.size() / 32);
+  for (char c : text) {
+    if (c == '\n') {
+      bytes += '\r';
+    }
+    bytes += c;
+  }
+  return bytes;
 }
 
 void TextFile::write(std::string_view text) {
   if (!isOpen() || !good()) {
     return;
   }
-  for (char c : text) {
-    if (c == '\n') {
-      buffer_ += '\r';
-    }
-    buffer_ += c;
-  }
+  buffer_ += fileBytesOf(text);
   // Whole lines go out at once; the start of the next line waits for its end.
   const std::size_t lineEnd = buffer_.rfind('\n');
   if (lineEnd != std::string::npos) {
@@ -38,14 +48,6 @@ void TextFile::write(std::string_view text) {
   }
 }
 
-void TextFile::writeBytes(std::string_view bytes) {
-  if (!isOpen() || !good()) {
-    return;
-  }
-  buffer_ += bytes;
-  flush();
-}
-
 void TextFile::print(const char* format, ...) {
   std::va_list values;
   va_start(values, format);
@@ -54,21 +56,10 @@ void TextFile::print(const char* format, ...) {
 }
 
 void TextFile::flush() {
-  if (!buffer_.empty() && good() && !file_.file().write(buffer_)) {
+  if (!buffer_.empty() && good() && !file_.write(buffer_)) {
     fail(file_.file().failure());
   }
   buffer_.clear();
-}
-
-std::optional<std::string> TextFile::readBack() {
-  if (!isOpen()) {
-    return std::nullopt;
-  }
-  flush();
-  if (!good()) {
-    return std::nullopt;
-  }
-  return file_.file().readAll();
 }
 
 bool TextFile::close() {
@@ -78,10 +69,11 @@ bool TextFile::close() {
   closed_ = true;
   flush();
   // After a failed write this drops the temporary file, and the target stays as it was.
-  const std::string failure = file_.closeAndReplace(target_);
-  if (!failure.empty()) {
-    fail(failure);
+  const Replacement replacement = file_.closeAndReplace(target_);
+  if (!replacement.failure.empty()) {
+    fail(replacement.failure);
   }
+  replacedSince_ = replacement.replacedSince;
   return good();
 }
 

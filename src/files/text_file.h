@@ -20,8 +20,15 @@ class TextFile {
   /// anything fails, whatever stands under `path` stays as it was; a link there is replaced
   /// itself, never written through, and a hard link is split off: the other names keep the
   /// earlier file. When the file cannot be made the result is not open and says why.
+  /// Every operation on the file system goes through `operations`, which must outlive the file.
+  /// `beginning` is the text that every such file begins with (see
+  /// `TemporaryFile::createFor`).
   static TextFile replace(const std::filesystem::path& path,
-                          std::optional<std::filesystem::path> temporaryName = {});
+                          std::optional<std::filesystem::path> temporaryName = {},
+                          FileOperations& operations = systemFileOperations(),
+                          std::string_view beginning = {});
+  /// `text` as it reaches the file: each '\n' as CR LF.
+  static std::string fileBytesOf(std::string_view text);
 
   TextFile(TextFile&& other) noexcept = default;
   TextFile& operator=(TextFile&& other) noexcept = default;
@@ -34,19 +41,15 @@ class TextFile {
 
   /// Writes text, each '\n' as CR LF. Does nothing on a file that is not open or has failed.
   void write(std::string_view text);
-  /// Writes bytes as they are, line ends included, as a copy of another text file needs.
-  void writeBytes(std::string_view bytes);
   /// Formats as printf does and writes the result.
   void print(const char* format, ...) __attribute__((format(printf, 2, 3)));
 
-  /// Writes out what is buffered and reads the whole file back through the handle that made it
-  /// (never by its name). Nothing when the file is not open or a write has failed.
-  std::optional<std::string> readBack();
-
   /// Writes out what is buffered, closes the file and puts it in the place of its target.
-  /// Returns whether every byte since the file was made reached it and the target now holds it;
-  /// closing twice is harmless.
+  /// Returns whether every byte since the file was made reached it and the target held it (see
+  /// `TemporaryFile::closeAndReplace`); closing twice is harmless.
   bool close();
+  /// Whether the target, once it held the whole file, came to hold another file's other bytes.
+  bool replacedSince() const { return replacedSince_; }
 
   /// Whether nothing has gone wrong so far.
   bool good() const { return failure_.empty(); }
@@ -64,6 +67,7 @@ class TextFile {
   std::string buffer_;            // the current line, not yet written
   std::string failure_;
   bool closed_ = false;
+  bool replacedSince_ = false;
 };
 
 }  // namespace pq35

@@ -17,9 +17,12 @@ std::string solutionBanner() {
 
 }  // namespace
 
-TextFile openReportFile(const std::filesystem::path& path) {
-  TextFile file = TextFile::replace(path);
-  file.write("\n" + problemBanner() + "\n\n\n");
+TextFile openReportFile(const std::filesystem::path& path, FileOperations& operations) {
+  // Every report begins so; on Windows a file under a temporary name that does not is no
+  // leftover of an earlier run.
+  const std::string beginning = "\n" + problemBanner() + "\n\n\n";
+  TextFile file = TextFile::replace(path, {}, operations, beginning);
+  file.write(beginning);
   return file;
 }
 
@@ -70,6 +73,7 @@ void writePlanTotals(TextFile& file, const CutJob& job, const PlanTotals& totals
 ReportFileStatus closeReportFile(TextFile& file) {
   ReportFileStatus status;
   status.written = file.close();
+  status.replaced = file.replacedSince();
   if (!status.written) {
     status.failure = file.failure();
   }

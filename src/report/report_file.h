@@ -17,8 +17,10 @@ inline constexpr const char* ReportFileName = "pq35";
 /// Starts a new report file that replaces `path` when it is closed whole (written beside it
 /// under a temporary name, each line as it is written), and writes its PROBLEM banner. Until
 /// then, and when anything fails, an earlier report stays as it was. When the file cannot be
-/// created the result is not open; the writers then do nothing and the close says why.
-TextFile openReportFile(const std::filesystem::path& path);
+/// created the result is not open; the writers then do nothing and the close says why. The file
+/// is made through `operations`.
+TextFile openReportFile(const std::filesystem::path& path,
+                        FileOperations& operations = systemFileOperations());
 /// The problem statement, the SOLUTION banner and the header of the plan table.
 void writeReportHeader(TextFile& file, const CutJob& job);
 /// One statement line of slot 1 to 7 with its length in hundredths (nothing for an Empty

@@ -22,6 +22,9 @@ void printMessage(Console& console, int row, std::uint8_t colour, const std::str
 
 std::string reportFileMessage(const ReportFileStatus& status) {
   const std::string name = closingTexts().reportFileName;
+  if (status.written && status.replaced) {
+    return name + " was written, then replaced by another file.";
+  }
   if (status.written) {
     return "The solution was written to the file " + name + ".";
   }

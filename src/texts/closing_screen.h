@@ -10,7 +10,8 @@
 namespace pq35 {
 
 /// The message of the closing screen's middle row: that the solution went to the report file,
-/// or that it was not written and why, cut so that it ends inside the frame (at most 52
+/// that it went there and another file (another run's report) took its place since, or that it
+/// was not written and why, cut so that it ends inside the frame (at most 52
 /// characters). The file is named as closingTexts() names it for this system.
 std::string reportFileMessage(const ReportFileStatus& status);
 

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "files/file_operations.h"
+
 namespace pq35 {
 
 /// The temporary file the manual is written to first: six bytes, no extension.
@@ -19,9 +21,11 @@ inline constexpr const char* ManualFileName = "pq-35.doc";
 /// pq-35.doc (a read-only one too) is replaced only by a whole manual, which keeps its
 /// permissions: when anything fails it stays as it was. This user's leftover of an earlier run
 /// under the temporary name is replaced; anything else there (another user's file, a link, a
-/// directory) is left alone, and the manual is then not written. Shows nothing; returns why
-/// pq-35.doc was not written, empty when it was; no failure stops the run.
-std::string writeManualFile(const std::filesystem::path& directory,
-                            std::int32_t& descrambleCounter);
+/// directory) is left alone, and the manual is then not written. A pq-35.doc that holds the very
+/// bytes of this run's manual (as another run's does that shares the directory) is no failure.
+/// Shows nothing; returns why pq-35.doc was not written, empty when it was; no failure stops the
+/// run. The files are made through `operations`.
+std::string writeManualFile(const std::filesystem::path& directory, std::int32_t& descrambleCounter,
+                            FileOperations& operations = systemFileOperations());
 
 }  // namespace pq35

@@ -13,6 +13,7 @@
 
 #include "files/file_system.h"
 #include "files/temporary_file.h"
+#include "support/recording_file_operations.h"
 #include "support/temp_directory.h"
 
 namespace pq35::testing {
@@ -133,6 +134,14 @@ TEST(FileSystemTest, RenameOverReplacesFilesAndLinksButNotDirectories) {
   EXPECT_EQ(readFileBytes(elsewhere), "untouched");
 }
 
+// A temporary file made as on a file system without unnamed files: named from the start.
+TemporaryFile createNamed(const fs::path& target, std::optional<fs::path> temporaryName = {}) {
+  static RecordingFileOperations namedOnly;
+  namedOnly.unnamedFiles = false;
+  namedOnly.calls.clear();
+  return TemporaryFile::createFor(target, std::move(temporaryName), namedOnly);
+}
+
 // The two ways a temporary file is made: without a name until it is whole (where the file
 // system can), and named from the start (elsewhere).
 struct Making {
@@ -140,8 +149,11 @@ struct Making {
   TemporaryFile (*create)(const fs::path&, std::optional<fs::path>);
 };
 const Making Makings[] = {
-    {"unnamed until whole", &TemporaryFile::createFor},
-    {"named from the start", &TemporaryFile::createNamed},
+    {"unnamed until whole",
+     [](const fs::path& target, std::optional<fs::path> temporaryName) {
+       return TemporaryFile::createFor(target, std::move(temporaryName));
+     }},
+    {"named from the start", &createNamed},
 };
 
 bool unnamedFilesWork(const fs::path& directory) {
@@ -164,7 +176,7 @@ TEST(TemporaryFileTest, IsNamedBesideItsTargetOnlyWhileNeededAndRemovedWhenItGoe
   }
   fs::path made;
   {
-    TemporaryFile file = TemporaryFile::createNamed(target);
+    TemporaryFile file = createNamed(target);
     ASSERT_TRUE(file.file().isOpen());
     made = file.file().path();
     EXPECT_EQ(made.parent_path(), directory.path());
@@ -185,7 +197,7 @@ TEST(TemporaryFileTest, ReplacesItsTargetOnlyWhenWhole) {
     {
       TemporaryFile file = making.create(target, {});
       ASSERT_TRUE(file.file().write("whole"));
-      EXPECT_EQ(file.closeAndReplace(target), "");
+      EXPECT_EQ(file.closeAndReplace(target).failure, "");
     }
     EXPECT_EQ(readFileBytes(target), "whole");
     {
@@ -201,12 +213,12 @@ TEST(TemporaryFileTest, NamedFileSwappedBeforeTheRenameIsLeftAlone) {
   TempDirectory directory;
   const fs::path target = directory.path() / "pq35";
   writeFile(target, "earlier");
-  TemporaryFile file = TemporaryFile::createNamed(target);
+  TemporaryFile file = createNamed(target);
   ASSERT_TRUE(file.file().write("swapped"));
   const fs::path name = file.file().path();
   fs::remove(name);
   writeFile(name, "planted");
-  EXPECT_EQ(file.closeAndReplace(target), "something is in the way");
+  EXPECT_EQ(file.closeAndReplace(target).failure, "something is in the way");
   EXPECT_EQ(readFileBytes(name), "planted");
   EXPECT_EQ(readFileBytes(target), "earlier");
 }
@@ -262,7 +274,7 @@ TEST(TemporaryFileTest, ReplacementKeepsTheEarlierFilesPermissionsAndANewFileTak
       FileCreationMask mask(c.mask);
       TemporaryFile file = making.create(target, {});
       ASSERT_TRUE(file.file().write("new"));
-      ASSERT_EQ(file.closeAndReplace(target), "");
+      ASSERT_EQ(file.closeAndReplace(target).failure, "");
       EXPECT_EQ(readFileBytes(target), "new");
       EXPECT_EQ(modeOf(target), c.expected) << std::oct << modeOf(target);
     }
@@ -282,7 +294,7 @@ TEST(TemporaryFileTest, ReplacementKeepsTheEarlierFilesOwnerAndGroupWhereAllowed
     ASSERT_EQ(::chmod(target.c_str(), 0640), 0);
     TemporaryFile file = making.create(target, {});
     ASSERT_TRUE(file.file().write("new"));
-    ASSERT_EQ(file.closeAndReplace(target), "");
+    ASSERT_EQ(file.closeAndReplace(target).failure, "");
     struct stat status {};
     ASSERT_EQ(::lstat(target.c_str(), &status), 0);
     EXPECT_EQ(status.st_uid, 65534u);
@@ -300,7 +312,7 @@ TEST(TemporaryFileTest, HardLinkNamedLikeTheTargetIsSplitOff) {
     fs::create_hard_link(target, directory.path() / "kept");
     TemporaryFile file = making.create(target, {});
     ASSERT_TRUE(file.file().write("new"));
-    ASSERT_EQ(file.closeAndReplace(target), "");
+    ASSERT_EQ(file.closeAndReplace(target).failure, "");
     EXPECT_EQ(readFileBytes(target), "new");
     EXPECT_EQ(readFileBytes(directory.path() / "kept"), "earlier");
   }
@@ -352,7 +364,7 @@ TEST(TemporaryFileTest, LeftoversOfThisUsersEarlierRunsGoAndNothingElse) {
   ASSERT_TRUE(held && held->isOpen());
   TemporaryFile file = TemporaryFile::createFor(target);
   ASSERT_TRUE(file.file().write("new"));
-  ASSERT_EQ(file.closeAndReplace(target), "");
+  ASSERT_EQ(file.closeAndReplace(target).failure, "");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     if (std::string(c.name) == "another user's file" && ::geteuid() != 0) {
@@ -395,7 +407,7 @@ TEST(TemporaryFileTest, GivenTemporaryNameTakesOnlyThisUsersLeftover) {
       const fs::file_type planted = fs::symlink_status(temporary).type();
       TemporaryFile file = making.create(target, temporary);
       file.file().write("new");
-      const std::string failure = file.closeAndReplace(target);
+      const std::string failure = file.closeAndReplace(target).failure;
       EXPECT_EQ(failure, c.failure);
       EXPECT_EQ(readFileBytes(target), failure.empty() ? "new" : "earlier");
       if (failure.empty()) {

@@ -118,6 +118,62 @@ TEST(WindowsFileSystemTest, LeftoversOfEarlierRunsGoButNotAFileARunHoldsOpen) {
   EXPECT_EQ(removeLeftover(directory.path() / "pq35.tmp-held00"), Leftover::Held);
 }
 
+TEST(WindowsFileSystemTest, LeftoverIsOnlyAFileWithOneNameThatAgreesWithWhatTheProgramWrites) {
+  const std::string beginning = "\r\n---- PROBLEM ----\r\n\r\n\r\n";
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path&, const fs::path&)> make;  // the name, a file elsewhere
+    bool removed;
+  };
+  const Case cases[] = {
+      {"an empty file", [](const fs::path& p, const fs::path&) { writeFile(p, ""); }, true},
+      {"cut short within the beginning",
+       [&](const fs::path& p, const fs::path&) { writeFile(p, beginning.substr(0, 9)); }, true},
+      {"the beginning and more",
+       [&](const fs::path& p, const fs::path&) { writeFile(p, beginning + "a plan\r\n"); }, true},
+      {"other bytes", [](const fs::path& p, const fs::path&) { writeFile(p, "the user's own"); },
+       false},
+      {"a second name of a file that agrees",
+       [&](const fs::path& p, const fs::path& elsewhere) {
+         writeFile(elsewhere, beginning);
+         fs::create_hard_link(elsewhere, p);
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDirectory directory;
+    const fs::path name = directory.path() / "pq35.tmp-a1B2c3";
+    const fs::path elsewhere = directory.path() / "elsewhere";
+    c.make(name, elsewhere);
+    const std::string before = readFileBytes(name);
+    EXPECT_EQ(removeLeftover(name, beginning), c.removed ? Leftover::None : Leftover::Foreign);
+    EXPECT_EQ(fs::exists(name), !c.removed);
+    if (!c.removed) {
+      EXPECT_EQ(readFileBytes(name), before);
+    }
+  }
+}
+
+// Another program holds the report open, as an editor that shows it does: it lets others read
+// it, but not delete it or rename over it.
+TEST(WindowsFileSystemTest, FileThatAnotherProgramHoldsOpenIsInUseNotAPermissionMatter) {
+  TempDirectory directory;
+  const fs::path report = directory.path() / "pq35";
+  writeFile(report, "earlier report\r\n");
+  HANDLE editor = ::CreateFileW(report.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(editor, INVALID_HANDLE_VALUE);
+  writeFile(directory.path() / "new", "the new report\r\n");
+  EXPECT_EQ(renameOver(directory.path() / "new", report), "in use by another program");
+  TextFile file = TextFile::replace(report);
+  file.write("the new report\n");
+  EXPECT_FALSE(file.close());
+  EXPECT_EQ(file.failure(), "in use by another program");
+  ::CloseHandle(editor);
+  EXPECT_EQ(readFileBytes(report), "earlier report\r\n");
+}
+
 TEST(WindowsFileSystemTest, RenameOverReplacesInOneStepOrSaysWhy) {
   struct Case {
     const char* name;

@@ -9,6 +9,7 @@
 
 #include "files/text_file.h"
 #include "support/file_size_limit.h"
+#include "support/recording_file_operations.h"
 #include "support/temp_directory.h"
 
 namespace pq35::testing {
@@ -27,16 +28,20 @@ TEST(TextFileTest, WritesEveryLineFeedAsCarriageReturnAndLineFeed) {
   EXPECT_EQ(readFileBytes(path), "\r\nab\r\n\r\n   42|   2.50\r\n");
 }
 
-TEST(TextFileTest, ReadsBackWhatWasWrittenThroughItsOwnHandleBeforeItHasAName) {
+TEST(TextFileTest, WritesWholeLinesAtOnceAndNothingUnderItsNameBeforeItIsClosed) {
   TempDirectory directory;
   fs::path path = directory.path() / "lines";
-  TextFile file = TextFile::replace(path);
+  RecordingFileOperations operations;
+  TextFile file = TextFile::replace(path, {}, operations);
   ASSERT_TRUE(file.isOpen());
   file.write("ab\ncd");
+  EXPECT_EQ(operations.callsOf("write").size(), 1u);  // "ab" and its line end only
   file.print("%d\n", 5);
   file.write("tail");
-  EXPECT_EQ(file.readBack(), "ab\r\ncd5\r\ntail");
+  EXPECT_EQ(operations.callsOf("write").size(), 2u);
   EXPECT_FALSE(fs::exists(fs::symlink_status(path)));
+  EXPECT_TRUE(file.close());
+  EXPECT_EQ(readFileBytes(path), "ab\r\ncd5\r\ntail");
 }
 
 TEST(TextFileTest, GivenTemporaryNameReplacesALeftoverAndIsGoneAfterwards) {
@@ -48,7 +53,6 @@ TEST(TextFileTest, GivenTemporaryNameReplacesALeftoverAndIsGoneAfterwards) {
   {
     TextFile file = TextFile::replace(path, temporary);
     file.write("new\n");
-    EXPECT_EQ(file.readBack(), "new\r\n");
     EXPECT_TRUE(file.close());
   }
   EXPECT_EQ(readFileBytes(path), "new\r\n");

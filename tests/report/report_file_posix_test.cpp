@@ -1,5 +1,3 @@
-#include "report/report_file.h"
-
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -8,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "report/report_file.h"
 #include "support/file_size_limit.h"
+#include "support/recording_file_operations.h"
 #include "support/report_fixtures.h"
 #include "support/temp_directory.h"
 
@@ -218,6 +218,34 @@ TEST(ReportFileTest, AFailedWriteIsReportedAtClose) {
   EXPECT_EQ(status.failure, "file too large");
   EXPECT_EQ(readFileBytes(path), "report of an earlier run\r\n");
   EXPECT_EQ(std::distance(fs::directory_iterator(directory.path()), fs::directory_iterator()), 1);
+}
+
+// Another run in the same directory puts its own report in place after this one was there.
+TEST(ReportFileTest, ReportReplacedByAnotherRunsOnceInPlaceWasWrittenAndSaysSo) {
+  struct Case {
+    const char* name;
+    bool sameBytes;
+    bool replaced;
+  };
+  for (const Case& c :
+       {Case{"another plan", false, true}, Case{"the very same plan", true, false}}) {
+    SCOPED_TRACE(c.name);
+    TempDirectory directory;
+    fs::path path = directory.path() / ReportFileName;
+    const std::string banner =
+        dos("\n--------------------------   PROBLEM   ---------------------------\n\n\n");
+    RecordingFileOperations operations;
+    operations.afterRename = [&](const fs::path&, const fs::path&) {
+      std::ofstream(directory.path() / "other", std::ios::binary)
+          << (c.sameBytes ? banner : "another run's report\r\n");
+      fs::rename(directory.path() / "other", path);
+    };
+    TextFile file = openReportFile(path, operations);
+    ReportFileStatus status = closeReportFile(file);
+    EXPECT_TRUE(status.written);
+    EXPECT_EQ(status.failure, "");
+    EXPECT_EQ(status.replaced, c.replaced);
+  }
 }
 
 }  // namespace

@@ -82,23 +82,31 @@ TEST(ClosingScreenTest, LeavesLightGreenAndTheCursorAtColumn1Row16) {
   EXPECT_TRUE(run.console.scriptUsedUp());
 }
 
-TEST(ClosingScreenTest, ReportThatWasNotWrittenIsSaidInTheSamePlaceAndWhy) {
+TEST(ClosingScreenTest, ReportThatIsNotInPlaceIsSaidInTheSamePlaceAndWhy) {
   struct Case {
     const char* name;
-    std::string failure;
+    ReportFileStatus status;
     std::string message;
   };
   const std::vector<Case> cases = {
-      {"permission", "permission denied", reportName() + " was NOT written: permission denied"},
-      {"disk full", "the disk is full", reportName() + " was NOT written: the disk is full"},
-      {"no reason given", "", "The file " + reportName() + " could NOT be written."},
-      {"reason too long for the frame", "a reason far too long to fit inside the frame",
+      {"permission",
+       {false, "permission denied"},
+       reportName() + " was NOT written: permission denied"},
+      {"disk full",
+       {false, "the disk is full"},
+       reportName() + " was NOT written: the disk is full"},
+      {"no reason given", {false, ""}, "The file " + reportName() + " could NOT be written."},
+      {"reason too long for the frame",
+       {false, "a reason far too long to fit inside the frame"},
        reportName() + " was NOT written: a reason far too long to fit i"},
+      {"replaced by another run's report once in place",
+       {true, "", true},
+       reportName() + " was written, then replaced by another file."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ASSERT_LE(c.message.size(), 52u);  // column 18 to column 69
-    ClosingRun run({false, c.failure});
+    ClosingRun run(c.status);
     EXPECT_EQ(reportFileMessage(run.reportFile), c.message);
     expectMessage(run.console, 9, LightCyan, c.message);
     EXPECT_EQ(run.console.text(9, 70, 70), std::string(1, static_cast<char>(BoxVertical)));

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "support/file_size_limit.h"
+#include "support/recording_file_operations.h"
 #include "support/temp_directory.h"
 #include "texts/manual_file.h"
 #include "texts/plain_texts.h"
@@ -166,6 +167,30 @@ TEST(ManualFileTest, SetsTheCounterAfreshAndEveryRunWritesTheSameManual) {
   writeManualFile(run.directory.path(), run.descrambleCounter);
   EXPECT_EQ(readFileBytes(run.manual()), expectedManual());
   EXPECT_EQ(run.descrambleCounter, after);
+}
+
+// Runs that share a directory each put their manual in place; in a directory that others may
+// write too, what took the place of this run's is no failure when it is the very same manual.
+TEST(ManualFileTest, AnotherRunsEqualManualInItsPlaceIsNoFailure) {
+  struct Case {
+    const char* name;
+    bool sameManual;
+    const char* failure;
+  };
+  for (const Case& c : {Case{"the same manual", true, ""},
+                        Case{"another file", false, "another file took its place"}}) {
+    SCOPED_TRACE(c.name);
+    ManualRun run;
+    fs::permissions(run.directory.path(), fs::perms(0777));
+    RecordingFileOperations operations;
+    operations.afterRename = [&](const fs::path&, const fs::path& to) {
+      writeFile(run.directory.path() / "other", c.sameManual ? expectedManual() : "other\r\n");
+      fs::rename(run.directory.path() / "other", to);
+    };
+    EXPECT_EQ(writeManualFile(run.directory.path(), run.descrambleCounter, operations), c.failure);
+    EXPECT_EQ(operations.callsOf("rename").size(), 1u);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(run.temporary())));
+  }
 }
 
 }  // namespace
