@@ -5,10 +5,12 @@
 // Each job runs in its own child process, so that its peak memory is its own.
 //
 //   pq35_planner_bench [literal budget in seconds, default 90]
-//   pq35_planner_bench search SECONDS [SEED]   (the search of slowest_job_search.h)
+//   pq35_planner_bench search SECONDS [SEED] [FAMILY]   (the search of slowest_job_search.h;
+//                                          FAMILY: any, the default, binding or dense)
 //   pq35_planner_bench job "BAR | LENGTH x COUNT | ..."   (one job, as the search prints it)
-//   pq35_planner_bench lines [SECONDS]   (every job in one process: the time per plan line,
-//                                          each plan repeated for SECONDS, default 0.05)
+//   pq35_planner_bench lines [SECONDS] [NAME]   (every job in one process, or those whose name
+//                                          holds NAME: the time per plan line, each plan
+//                                          repeated for SECONDS, default 0.05)
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -151,12 +153,12 @@ std::vector<BenchJob> corpus() {
                                                       {29.61f, 99999}})});
   // Every count binds: a bar holds more of each length than the job has.
   jobs.push_back({"binding: bar 1999573.1", preparedJob(1999573.1f, {{153812.31f, 13},
-                                                                      {86956.92f, 22},
-                                                                      {80006.30f, 24},
-                                                                      {71425.56f, 27},
-                                                                      {64501.51f, 31},
-                                                                      {62530.52f, 31},
-                                                                      {51251.16f, 39}})});
+                                                                     {86956.92f, 22},
+                                                                     {80006.30f, 24},
+                                                                     {71425.56f, 27},
+                                                                     {64501.51f, 31},
+                                                                     {62530.52f, 31},
+                                                                     {51251.16f, 39}})});
   jobs.push_back({"binding: bar 2146626.5", preparedJob(2146626.5f, {{18213.81f, 30},
                                                                      {18608.21f, 27},
                                                                      {19939.94f, 33},
@@ -275,10 +277,13 @@ double benchJob(const BenchJob& bench, double literalBudget) {
 // too. A job's plan is made again and again for at least `seconds`, timed as a whole, so that
 // neither the clock's resolution nor the cost of reading it counts; the fastest of three such
 // rounds is kept.
-void timePlanLines(double seconds) {
+void timePlanLines(double seconds, const std::string& only) {
   std::printf("%-28s %6s %8s %12s\n", "job", "lines", "plans", "per line us");
   double sumOfPerLine = 0;
   for (const BenchJob& bench : corpus()) {
+    if (bench.name.find(only) == std::string::npos) {
+      continue;
+    }
     double fastest = 0;
     std::size_t lines = 0;
     long plans = 0;
@@ -311,12 +316,21 @@ void timePlanLines(double seconds) {
 
 int main(int argc, char** argv) {
   if (argc > 1 && std::string(argv[1]) == "lines") {
-    timePlanLines(argc > 2 ? std::max(0.001, std::atof(argv[2])) : 0.05);
+    timePlanLines(argc > 2 ? std::max(0.001, std::atof(argv[2])) : 0.05, argc > 3 ? argv[3] : "");
     return 0;
   }
   if (argc > 2 && std::string(argv[1]) == "search") {
     unsigned long seed = (argc > 3) ? std::strtoul(argv[3], nullptr, 10) : 35;
-    pq35::bench::searchSlowestJob(std::atof(argv[2]), seed);
+    std::string family = (argc > 4) ? argv[4] : "any";
+    using pq35::bench::SearchFamily;
+    if (family != "any" && family != "binding" && family != "dense") {
+      std::fprintf(stderr, "unknown family %s: any, binding or dense\n", family.c_str());
+      return 2;
+    }
+    pq35::bench::searchSlowestJob(std::atof(argv[2]), seed,
+                                  family == "binding" ? SearchFamily::EveryCountBinds
+                                  : family == "dense" ? SearchFamily::DenseShort
+                                                      : SearchFamily::Any);
     return 0;
   }
   if (argc > 2 && std::string(argv[1]) == "job") {
