@@ -20,7 +20,6 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -36,6 +35,7 @@ using pq35::CutJob;
 using pq35::PieceEntry;
 using pq35::PlanLine;
 using pq35::PlanTotals;
+using pq35::bench::describedJob;
 using pq35::testing::preparedJob;
 using Clock = std::chrono::steady_clock;
 
@@ -67,40 +67,45 @@ std::vector<BenchJob> corpus() {
       {"example 10: 3.34 3.33 3.33", preparedJob(10.0f, {{3.34f, 3}, {3.33f, 3}, {3.33f, 3}})},
       {"example 10: 3x2 0.5x3", preparedJob(10.0f, {{3.0f, 2}, {0.5f, 3}})},
   };
-  std::mt19937_64 random(35);
+  // Random jobs, drawn once (seed 35) and kept as text: the standard libraries' random
+  // distributions differ, and a build with another one would otherwise time other jobs.
+  const char* const smallJobs[] = {
+      ("28.92 | 28.92 x 1 | 14.46 x 5 | 7.24 x 96803 | 4.83 x 77249 | 4.83 x 54859 "
+       "| 4.82 x 28586 | 0.35 x 2"),
+      "6.00 | 3.00 x 26774 | 3.00 x 20934 | 2.00 x 8 | 0.09 x 7",
+      "2.49 | 1.00 x 3262 | 1.00 x 9",
+      "15.00 | 8.00 x 3",
+      "6.00 | 6.00 x 99999 | 0.77 x 1",
+  };
   for (int i = 1; i <= 5; ++i) {
-    CutJob job;
-    while (job.typesWhole + job.typesWithDecimals == 0) {
-      job = pq35::testing::randomSmallJob(random, 20000);
-    }
-    jobs.push_back({"random small " + std::to_string(i), job});
+    jobs.push_back({"random small " + std::to_string(i), describedJob(smallJobs[i - 1])});
   }
-  std::uniform_int_distribution<int> hundredths(100, 20000);
+  const char* const jobsIn500[] = {
+      "500.00 | 142.99 x 99999 | 137.22 x 99999 | 131.95 x 99999 | 99.74 x 99999 | 71.19 x 99999 "
+      "| 63.27 x 99999 | 57.24 x 99999",
+      "500.00 | 197.49 x 99999 | 152.27 x 99999 | 108.67 x 99999 | 97.12 x 99999 | 62.11 x 99999 "
+      "| 33.47 x 99999 | 14.12 x 99999",
+      "500.00 | 175.66 x 99999 | 170.94 x 99999 | 109.91 x 99999 | 98.76 x 99999 | 62.13 x 99999 "
+      "| 37.13 x 99999 | 30.15 x 99999",
+      "500.00 | 120.42 x 99999 | 116.05 x 99999 | 60.40 x 99999 | 56.57 x 99999 | 40.50 x 99999 "
+      "| 21.86 x 99999 | 5.44 x 99999",
+  };
   for (int i = 1; i <= 4; ++i) {
-    std::vector<PieceEntry> entries;
-    for (int k = 0; k < 7; ++k) {
-      entries.push_back({static_cast<float>(hundredths(random)) / 100.0f, 99999});
-    }
-    jobs.push_back({"random 7 types in 500 " + std::to_string(i),
-                    preparedJob(500.0f, {entries[0], entries[1], entries[2], entries[3], entries[4],
-                                         entries[5], entries[6]})});
-  }
-  for (float standard : {40.0f, 60.0f, 80.0f}) {
-    jobs.push_back({"hard family " + std::to_string(static_cast<int>(standard)),
-                    pq35::testing::hardFamilyJob(standard)});
+    jobs.push_back({"random 7 types in 500 " + std::to_string(i), describedJob(jobsIn500[i - 1])});
   }
   const pq35::Decimal top = pq35::largestLength();  // the largest standard length taken
   jobs.push_back({"top: bar only", preparedJob(top, {{top, 99999}})});
   jobs.push_back({"top: 0.01 x99999", preparedJob(top, {{0.01f, 99999}})});
-  std::uniform_int_distribution<int> wide(1, 100000000);
+  const char* const topJobs[] = {
+      "2147483.64 | 974367.50 x 99999 | 805449.50 x 99999 | 395372.30 x 99999 | 353385.40 x 99999 "
+      "| 352746.47 x 99999 | 159371.20 x 99999 | 48321.74 x 99999",
+      "2147483.64 | 712465.20 x 99999 | 688998.80 x 99999 | 670376.60 x 99999 | 644181.25 x 99999 "
+      "| 372555.03 x 99999 | 246194.31 x 99999 | 63764.44 x 99999",
+      "2147483.64 | 989107.94 x 99999 | 823083.75 x 99999 | 601343.00 x 99999 | 462901.10 x 99999 "
+      "| 260567.08 x 99999 | 258750.42 x 99999 | 197094.23 x 99999",
+  };
   for (int i = 1; i <= 3; ++i) {
-    std::vector<PieceEntry> entries;
-    for (int k = 0; k < 7; ++k) {
-      entries.push_back({static_cast<float>(wide(random)) / 100.0f, 99999});
-    }
-    jobs.push_back({"top: random 7 types " + std::to_string(i),
-                    preparedJob(top, {entries[0], entries[1], entries[2], entries[3], entries[4],
-                                      entries[5], entries[6]})});
+    jobs.push_back({"top: random 7 types " + std::to_string(i), describedJob(topJobs[i - 1])});
   }
   jobs.push_back({"top: 0.01..0.07 x99999", preparedJob(top, {{0.01f, 99999},
                                                               {0.02f, 99999},

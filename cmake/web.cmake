@@ -14,6 +14,12 @@ set(PQ35_WEB_EXCEPTIONS -fwasm-exceptions)
 target_compile_options(pq35_core PUBLIC ${PQ35_WEB_EXCEPTIONS})
 target_link_options(pq35_core PUBLIC ${PQ35_WEB_EXCEPTIONS})
 
+# WebAssembly's 128-bit vectors, with emscripten's SSE2 header on top of them: the residue
+# tables' passes then take 16 classes an instruction, as on x86-64, and not one at a time (which
+# made jobs of close lengths on large bars four times slower than natively). Every browser of
+# recent years and Node.js run them.
+set(PQ35_WEB_VECTORS -msimd128 -msse2)
+
 set_target_properties(pq35 PROPERTIES OUTPUT_NAME pq35-node SUFFIX .js)
 target_link_options(pq35 PRIVATE ${PQ35_WEB_LINK_OPTIONS} -sENVIRONMENT=node -sNODERAWFS=1)
 
@@ -28,6 +34,8 @@ target_link_options(pq35 PRIVATE ${PQ35_WEB_LINK_OPTIONS} -sENVIRONMENT=node -sN
 # run stops, and the page says so and shows status 70.
 get_target_property(PQ35_CORE_SOURCES pq35_core SOURCES)
 add_library(pq35_page_core STATIC ${PQ35_CORE_SOURCES})
+target_compile_options(pq35_core PRIVATE ${PQ35_WEB_VECTORS})
+target_compile_options(pq35_page_core PRIVATE ${PQ35_WEB_VECTORS})
 target_include_directories(pq35_page_core PUBLIC ${CMAKE_SOURCE_DIR}/src)
 add_dependencies(pq35_page_core pq35_stored_texts)
 add_executable(pq35_page src/main.cpp src/console/page_console_web.cpp)
