@@ -334,6 +334,14 @@ void searchSlowestJob(double seconds, unsigned long seed, SearchFamily family) {
     Timing timing = timePlan(job);
     ++tried;
     if (timing.slowestLine > worst.slowestLine) {
+      // Timed once more: a line that another process slowed once would otherwise lead the
+      // climb astray. The faster of the two counts.
+      Timing again = timePlan(job);
+      if (again.slowestLine < timing.slowestLine) {
+        timing = again;
+      }
+    }
+    if (timing.slowestLine > worst.slowestLine) {
       slowest = job;
       worst = timing;
       std::printf("%8.1f s  %ld jobs  slowest line %.6f s (%zu lines, %.6f s): %s\n",
