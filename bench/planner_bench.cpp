@@ -58,6 +58,19 @@ CutJob justBelowJob(float standard, float near) {
                                 below(0.19f), below(0.29f), below(0.37f)});
 }
 
+// The jobs of a family as the search prints them, each named after the family, its place and
+// its bar.
+template <std::size_t N>
+void addFamily(std::vector<BenchJob>& jobs, const std::string& family,
+               const char* const (&described)[N]) {
+  for (std::size_t i = 0; i < N; ++i) {
+    std::string text = described[i];
+    jobs.push_back(
+        {family + " " + std::to_string(i + 1) + ": bar " + text.substr(0, text.find(' ')),
+         describedJob(text)});
+  }
+}
+
 std::vector<BenchJob> corpus() {
   std::vector<BenchJob> jobs = {
       {"example 10: 3x4 2x5", preparedJob(10.0f, {{3.0f, 4}, {2.0f, 5}})},
@@ -179,6 +192,51 @@ std::vector<BenchJob> corpus() {
                       justBelowJob(standard, static_cast<float>(near))});
     }
   }
+  // Close lengths on a bar of two million units, all but one count 99999: the general search's
+  // kind of slowest job (seed 36), where WebAssembly once took thirteen times the native time.
+  jobs.push_back({"bar 2000000: 7 of 18564-18869",
+                  describedJob("2000000.00 | 18796.37 x 99999 | 18751.88 x 99999 | 18688.69 x "
+                               "99999 | 18868.71 x 99132 | 18563.95 x 99999 | 18780.28 x 99999 | "
+                               "18834.13 x 99999")});
+  // Every count binds and a pattern fills the bar to a hundredth at most, on bars of about two
+  // million units: the first, then the slowest that each search of the family found
+  // (`search 60 SEED binding`, seeds 51 to 56).
+  const char* const bindingJobs[] = {
+      ("2063907.60 | 5914.91 x 128 | 7224.93 x 37 | 7678.59 x 40 | 7853.45 x 97 | 7219.19 x 24 "
+       "| 7537.81 x 41 | 6876.99 x 79"),
+      ("2043918.29 | 7038.48 x 144 | 6832.19 x 11 | 7179.12 x 188 | 6992.90 x 121 "
+       "| 6994.44 x 15 | 6900.20 x 152 | 7103.12 x 155"),
+      ("2050446.71 | 7705.06 x 180 | 6662.90 x 176 | 6271.13 x 181 | 6673.19 x 33 "
+       "| 6508.56 x 11 | 6757.93 x 144 | 7133.49 x 188"),
+      ("1943698.78 | 6525.86 x 42 | 6010.08 x 97 | 6713.70 x 185 | 6409.82 x 174 "
+       "| 5739.25 x 184 | 6216.35 x 36 | 6384.01 x 150"),
+      ("1903219.39 | 6932.84 x 184 | 7041.62 x 170 | 6553.00 x 108 | 6739.41 x 188 "
+       "| 6965.46 x 93 | 6763.03 x 138 | 6457.88 x 121"),
+      ("2008621.37 | 7824.88 x 145 | 7670.16 x 158 | 7481.82 x 172 | 7062.21 x 172 "
+       "| 7873.88 x 169 | 7481.33 x 12 | 7715.54 x 41"),
+      ("2043954.69 | 7158.85 x 89 | 6655.41 x 91 | 7742.26 x 170 | 6205.63 x 166 "
+       "| 6352.75 x 147 | 6380.60 x 131 | 6459.39 x 132"),
+  };
+  addFamily(jobs, "binding", bindingJobs);
+  // Dense short close lengths with counts in the thousands: the first, then the slowest that
+  // each search of the family found (`search 60 SEED dense`, seeds 51 to 56).
+  const char* const denseJobs[] = {
+      ("2147483.64 | 547.67 x 1 | 510.62 x 3404 | 517.06 x 1076 | 532.69 x 1773 | 514.30 x 1786 "
+       "| 547.18 x 2193 | 537.82 x 193"),
+      ("2147194.19 | 869.70 x 1 | 845.72 x 2076 | 882.59 x 58 | 881.66 x 2474 | 839.03 x 2520 "
+       "| 862.01 x 192 | 861.78 x 1838"),
+      ("2147419.01 | 655.61 x 2295 | 635.19 x 7 | 638.34 x 1 | 646.44 x 2512 | 649.16 x 2231 "
+       "| 651.88 x 2266 | 632.54 x 1"),
+      ("1613517.95 | 808.03 x 1491 | 773.14 x 1958 | 788.61 x 1016 | 832.02 x 40 "
+       "| 795.89 x 996 | 810.17 x 2 | 806.89 x 223"),
+      ("2140590.17 | 312.77 x 466 | 310.61 x 3529 | 315.63 x 4523 | 312.50 x 3984 "
+       "| 316.34 x 44 | 315.68 x 4613 | 313.85 x 4369"),
+      ("2145454.39 | 505.71 x 700 | 506.24 x 2628 | 506.61 x 380 | 507.22 x 1 | 503.59 x 2871 "
+       "| 505.18 x 2584 | 506.55 x 3425"),
+      ("2057137.35 | 831.67 x 1032 | 822.23 x 37 | 829.90 x 2435 | 825.88 x 2401 "
+       "| 824.54 x 2464 | 832.62 x 377 | 839.31 x 1155"),
+  };
+  addFamily(jobs, "dense", denseJobs);
   return jobs;
 }
 
@@ -279,9 +337,9 @@ double benchJob(const BenchJob& bench, double literalBudget) {
 
 // Every job in this one process, without the literal plan: the time per plan line as the
 // program itself takes it, which a build without fork (the web build under Node.js) can measure
-// too. A job's plan is made again and again for at least `seconds`, timed as a whole, so that
-// neither the clock's resolution nor the cost of reading it counts; the fastest of three such
-// rounds is kept.
+// too. A job's plan is made again and again for at least `seconds` (up to twice that), timed as a
+// whole, so that neither the clock's resolution nor the cost of reading it counts; the fastest of
+// three such rounds is kept.
 void timePlanLines(double seconds, const std::string& only) {
   std::printf("%-28s %6s %8s %12s\n", "job", "lines", "plans", "per line us");
   double sumOfPerLine = 0;
@@ -296,12 +354,19 @@ void timePlanLines(double seconds, const std::string& only) {
       const Clock::time_point start = Clock::now();
       long made = 0;
       std::size_t count = 0;
-      do {
-        CutJob job = bench.job;
-        count = 0;
-        pq35::buildPlan(job, [&count](const CutJob&, const PlanLine&) { ++count; });
-        ++made;
-      } while (secondsSince(start) < seconds);
+      // The clock is read after batches of plans, each twice as large as the one before, so
+      // that reading it (a call out of WebAssembly into JavaScript there) costs next to nothing.
+      for (long batch = 1;; batch *= 2) {
+        for (long i = 0; i < batch; ++i) {
+          CutJob job = bench.job;
+          count = 0;
+          pq35::buildPlan(job, [&count](const CutJob&, const PlanLine&) { ++count; });
+        }
+        made += batch;
+        if (secondsSince(start) >= seconds) {
+          break;
+        }
+      }
       const double perPlan = secondsSince(start) / static_cast<double>(made);
       if (round == 0 || perPlan < fastest) {
         fastest = perPlan;

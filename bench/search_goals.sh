@@ -8,8 +8,8 @@
 #
 #   bench/search_goals.sh [SECONDS per search, default 60] [PARALLEL, default 4] [FIRST CORE, default 0]
 #   SEARCHES="any:31 binding:51" bench/search_goals.sh   (only these searches)
-#   FOUND=DIR bench/search_goals.sh   (no searching: measures what the searches wrote to DIR,
-#                                      FAMILY-SEED.txt, again)
+#   FOUND=DIR bench/search_goals.sh   (no searching: measures again what the searches wrote to
+#                                      DIR/FAMILY-SEED.txt; they write to build/bench/search-goals)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
@@ -30,7 +30,8 @@ fi
 
 work=$(mktemp -d /dev/shm/pq35-goals.XXXXXX)
 trap 'rm -rf "$work"' EXIT
-found=${FOUND:-$work}
+found=${FOUND:-$PWD/build/bench/search-goals}
+mkdir -p "$found"
 
 running=0
 index=0
@@ -39,7 +40,7 @@ for search in $SEARCHES; do
   family=${search%%:*}
   seed=${search##*:}
   taskset -c $((firstCore + index % parallel)) "$bench" search "$seconds" "$seed" "$family" \
-    >"$work/$family-$seed.txt" &
+    >"$found/$family-$seed.txt" &
   index=$((index + 1))
   running=$((running + 1))
   if ((running == parallel)); then

@@ -16,9 +16,11 @@ target_link_options(pq35_core PUBLIC ${PQ35_WEB_EXCEPTIONS})
 
 # WebAssembly's 128-bit vectors, with emscripten's SSE2 header on top of them: the residue
 # tables' passes then take 16 classes an instruction, as on x86-64, and not one at a time (which
-# made jobs of close lengths on large bars four times slower than natively). Every browser of
-# recent years and Node.js run them.
-set(PQ35_WEB_VECTORS -msimd128 -msse2)
+# made jobs of close lengths on large bars four times slower than natively). And its bulk memory
+# instructions, so that a copy is one instruction and not a call out to JavaScript. Every browser
+# of recent years (Chrome 91, Firefox 89, Safari 16.4 on) and Node.js run both.
+set(PQ35_WEB_VECTORS -msimd128 -msse2 -mbulk-memory)
+list(APPEND PQ35_WEB_LINK_OPTIONS -mbulk-memory)
 
 set_target_properties(pq35 PROPERTIES OUTPUT_NAME pq35-node SUFFIX .js)
 target_link_options(pq35 PRIVATE ${PQ35_WEB_LINK_OPTIONS} -sENVIRONMENT=node -sNODERAWFS=1)
@@ -66,6 +68,7 @@ add_executable(pq35_planner_bench_node EXCLUDE_FROM_ALL bench/planner_bench.cpp
 target_include_directories(pq35_planner_bench_node PRIVATE ${CMAKE_SOURCE_DIR}/tests)
 target_link_libraries(pq35_planner_bench_node PRIVATE pq35_core)
 set_target_properties(pq35_planner_bench_node PROPERTIES OUTPUT_NAME pq35-planner-bench SUFFIX .js)
+target_compile_options(pq35_planner_bench_node PRIVATE ${PQ35_WEB_VECTORS})
 target_link_options(pq35_planner_bench_node PRIVATE ${PQ35_WEB_LINK_OPTIONS} -sENVIRONMENT=node
                     -sNODERAWFS=1)
 
@@ -78,5 +81,6 @@ target_include_directories(pq35_planner_bench_page PRIVATE ${CMAKE_SOURCE_DIR}/t
 target_link_libraries(pq35_planner_bench_page PRIVATE pq35_page_core)
 set_target_properties(pq35_planner_bench_page PROPERTIES OUTPUT_NAME pq35-planner-bench-page
                                                          SUFFIX .js)
+target_compile_options(pq35_planner_bench_page PRIVATE ${PQ35_WEB_VECTORS})
 target_link_options(pq35_planner_bench_page PRIVATE ${PQ35_WEB_LINK_OPTIONS} -sENVIRONMENT=node
                     -sNODERAWFS=1 -sASYNCIFY=1)
