@@ -290,7 +290,19 @@ const std::uint64_t* ClosingTable::firstAbove(std::int64_t value) const {
       std::min(static_cast<std::size_t>(static_cast<std::uint64_t>(value) >> shift_), buckets_);
   const std::uint64_t* from = keys_ + (size_ == 0 ? 0 : directory_[bucket]);
   const std::uint64_t* to = keys_ + (size_ == 0 ? 0 : directory_[std::min(bucket + 1, buckets_)]);
-  return std::upper_bound(from, to, keyOf(value, ~std::uint32_t{0}));
+  // The first key above, by halving the range without a branch on the keys: a bucket holds a
+  // handful of keys, whose order no branch predictor learns.
+  std::uint64_t key = keyOf(value, ~std::uint32_t{0});
+  std::size_t n = static_cast<std::size_t>(to - from);
+  if (n == 0) {
+    return from;
+  }
+  while (n > 1) {
+    std::size_t half = n / 2;
+    from = (from[half] <= key) ? from + half : from;
+    n -= half;
+  }
+  return from + ((*from <= key) ? 1 : 0);
 }
 
 int ClosingTable::foldFrom(int first, int later) const {
