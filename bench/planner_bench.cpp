@@ -194,7 +194,7 @@ std::vector<BenchJob> corpus() {
   }
   // Close lengths on a bar of two million units, all but one count 99999: the general search's
   // kind of slowest job (seed 36), where WebAssembly once took thirteen times the native time.
-  jobs.push_back({"bar 2000000: 7 of 18564-18869",
+  jobs.push_back({"bar 2000000: 7 near 18700",
                   describedJob("2000000.00 | 18796.37 x 99999 | 18751.88 x 99999 | 18688.69 x "
                                "99999 | 18868.71 x 99132 | 18563.95 x 99999 | 18780.28 x 99999 | "
                                "18834.13 x 99999")});
