@@ -6,7 +6,8 @@
 # plan: other work on the machine only ever slows a run), and one piped run of the built pq35 on a tmpfs directory (its peak resident memory, as
 # getrusage gives it to the parent). Prints one row per search.
 #
-#   bench/search_goals.sh [SECONDS per search, default 60] [PARALLEL, default 4] [FIRST CORE, default 0]
+#   bench/search_goals.sh [SECONDS per search, default 60] [PARALLEL, default 4]
+#                         [FIRST CORE, default 0]
 #   SEARCHES="any:31 binding:51" bench/search_goals.sh   (only these searches)
 #   FOUND=DIR bench/search_goals.sh   (no searching: measures again what the searches wrote to
 #                                      DIR/FAMILY-SEED.txt; they write to build/bench/search-goals)
