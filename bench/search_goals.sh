@@ -3,8 +3,9 @@
 # pq35_planner_bench (seeds 31 to 36 and 41 to 46 of the general search, 51 to 56 of each of the
 # two families), PARALLEL at a time, each on a core of its own, then measures each one's slowest
 # job again: its plan three times in a process of its own (the fastest run's slowest line and
-# plan: other work on the machine only ever slows a run), and one piped run of the built pq35 on a tmpfs directory (its peak resident memory, as
-# getrusage gives it to the parent). Prints one row per search.
+# plan: other work on the machine only ever slows a run), and one piped run of the built pq35
+# on a tmpfs directory (its peak resident memory, as getrusage gives it to the parent). Prints
+# one row per search.
 #
 #   bench/search_goals.sh [SECONDS per search, default 60] [PARALLEL, default 4]
 #                         [FIRST CORE, default 0]
@@ -85,6 +86,7 @@ for search in $SEARCHES; do
   # pq35's exit status is the last key's code (13 for Enter).
   peak=$( { /usr/bin/time -f '%M' "$program" <keys >/dev/null || true; } 2>&1 | tail -1)
   cd - >/dev/null
-  printf '%-12s %11.2f %11s %11s %10.1f %10s  %s\n' "$family $seed" "$(bc -l <<<"${seen:-0} * 1000")" \
+  printf '%-12s %11.2f %11s %11s %10.1f %10s  %s\n' "$family $seed" \
+    "$(bc -l <<<"${seen:-0} * 1000")" \
     "${fastest% *}" "${fastest#* }" "$(bc -l <<<"$peak / 1024")" "$searchPeak" "$job"
 done
