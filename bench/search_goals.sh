@@ -5,7 +5,7 @@
 # job again: its plan three times in a process of its own (the fastest run's slowest line and
 # plan: other work on the machine only ever slows a run), and one piped run of the built pq35
 # on a tmpfs directory (its peak resident memory, as getrusage gives it to the parent). Prints
-# one row per search.
+# one row per search. Needs taskset (util-linux) and GNU time (/usr/bin/time, Debian's `time`).
 #
 #   bench/search_goals.sh [SECONDS per search, default 60] [PARALLEL, default 4]
 #                         [FIRST CORE, default 0]
@@ -87,6 +87,6 @@ for search in $SEARCHES; do
   peak=$( { /usr/bin/time -f '%M' "$program" <keys >/dev/null || true; } 2>&1 | tail -1)
   cd - >/dev/null
   printf '%-12s %11.2f %11s %11s %10.1f %10s  %s\n' "$family $seed" \
-    "$(bc -l <<<"${seen:-0} * 1000")" \
-    "${fastest% *}" "${fastest#* }" "$(bc -l <<<"$peak / 1024")" "$searchPeak" "$job"
+    "$(awk -v s="${seen:-0}" 'BEGIN { print s * 1000 }')" "${fastest% *}" "${fastest#* }" \
+    "$(awk -v k="$peak" 'BEGIN { print k / 1024 }')" "$searchPeak" "$job"
 done
