@@ -340,8 +340,26 @@ double benchJob(const BenchJob& bench, double literalBudget) {
 // too. A job's plan is made again and again for at least `seconds` (up to twice that), timed as a
 // whole, so that neither the clock's resolution nor the cost of reading it counts; the fastest of
 // three such rounds is kept.
+// A fingerprint of the plan's lines (FNV-1a over each line's repeat, waste and counts), so that
+// builds can be seen to make the same plans.
+std::uint64_t planPrint(const CutJob& prepared) {
+  CutJob job = prepared;
+  std::uint64_t print = 14695981039346656037ull;
+  auto mix = [&print](std::int64_t value) {
+    print = (print ^ static_cast<std::uint64_t>(value)) * 1099511628211ull;
+  };
+  pq35::buildPlan(job, [&](const CutJob&, const PlanLine& line) {
+    mix(line.repeat);
+    mix(line.barWaste);
+    for (std::int32_t count : line.pattern.counts) {
+      mix(count);
+    }
+  });
+  return print;
+}
+
 void timePlanLines(double seconds, const std::string& only) {
-  std::printf("%-28s %6s %8s %12s\n", "job", "lines", "plans", "per line us");
+  std::printf("%-28s %6s %8s %16s %12s\n", "job", "lines", "plans", "plan print", "per line us");
   double sumOfPerLine = 0;
   for (const BenchJob& bench : corpus()) {
     if (bench.name.find(only) == std::string::npos) {
@@ -376,10 +394,11 @@ void timePlanLines(double seconds, const std::string& only) {
     }
     const double perLine = fastest / static_cast<double>(std::max<std::size_t>(1, lines));
     sumOfPerLine += perLine;
-    std::printf("%-28s %6zu %8ld %12.3f\n", bench.name.c_str(), lines, plans, perLine * 1e6);
+    std::printf("%-28s %6zu %8ld %016llx %12.3f\n", bench.name.c_str(), lines, plans,
+                static_cast<unsigned long long>(planPrint(bench.job)), perLine * 1e6);
     std::fflush(stdout);
   }
-  std::printf("%-28s %6s %8s %12.3f\n", "all jobs (sum)", "", "", sumOfPerLine * 1e6);
+  std::printf("%-28s %6s %8s %16s %12.3f\n", "all jobs (sum)", "", "", "", sumOfPerLine * 1e6);
 }
 
 }  // namespace
