@@ -5,8 +5,9 @@
 // Each job runs in its own child process, so that its peak memory is its own.
 //
 //   pq35_planner_bench [literal budget in seconds, default 90]
-//   pq35_planner_bench search SECONDS [SEED] [FAMILY]   (the search of slowest_job_search.h;
-//                                          FAMILY: any, the default, binding or dense)
+//   pq35_planner_bench search SECONDS [SEED] [FAMILY] [JOB]   (the search of
+//                                          slowest_job_search.h; FAMILY: any, the default,
+//                                          binding or dense; climbing from JOB where given)
 //   pq35_planner_bench job "BAR | LENGTH x COUNT | ..."   (one job, as the search prints it)
 //   pq35_planner_bench lines [SECONDS] [NAME]   (every job in one process, or those whose name
 //                                          holds NAME: the time per plan line, each plan
@@ -419,7 +420,8 @@ int main(int argc, char** argv) {
     pq35::bench::searchSlowestJob(std::atof(argv[2]), seed,
                                   family == "binding" ? SearchFamily::EveryCountBinds
                                   : family == "dense" ? SearchFamily::DenseShort
-                                                      : SearchFamily::Any);
+                                                      : SearchFamily::Any,
+                                  (argc > 5) ? argv[5] : "");
     return 0;
   }
   if (argc > 2 && std::string(argv[1]) == "job") {

@@ -322,11 +322,15 @@ void timeDescribedJob(const std::string& description) {
 
 CutJob describedJob(const std::string& description) { return prepared(parsed(description)); }
 
-void searchSlowestJob(double seconds, unsigned long seed, SearchFamily family) {
+void searchSlowestJob(double seconds, unsigned long seed, SearchFamily family,
+                      const std::string& from) {
   std::mt19937_64 random(seed);
   Clock::time_point start = Clock::now();
-  TypedJob slowest = familyJob(random, family);
+  TypedJob slowest = from.empty() ? familyJob(random, family) : parsed(from);
   Timing worst = timePlan(slowest);
+  if (Timing again = timePlan(slowest); again.slowestLine < worst.slowestLine) {
+    worst = again;  // the first plan of a process pays for touching its memory first
+  }
   long tried = 1;
   while (std::chrono::duration<double>(Clock::now() - start).count() < seconds) {
     TypedJob job =

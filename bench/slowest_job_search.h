@@ -18,7 +18,9 @@ enum class SearchFamily { Any, EveryCountBinds, DenseShort };
 /// Searches for `seconds` from `seed`, printing each new slowest job as it is found, then the
 /// slowest job with its plan measured once more in a process of its own, and the peak memory
 /// of the whole search.
-void searchSlowestJob(double seconds, unsigned long seed, SearchFamily family = SearchFamily::Any);
+/// The climb starts from the job that `from` describes, where given.
+void searchSlowestJob(double seconds, unsigned long seed, SearchFamily family = SearchFamily::Any,
+                      const std::string& from = "");
 
 /// The prepared job that `description` gives, as the search prints it.
 CutJob describedJob(const std::string& description);
