@@ -5,10 +5,13 @@
 // Each job runs in its own child process, so that its peak memory is its own.
 //
 //   pq35_planner_bench [literal budget in seconds, default 90]
-//   pq35_planner_bench search SECONDS [SEED]   (the search of slowest_job_search.h)
+//   pq35_planner_bench search SECONDS [SEED] [FAMILY] [JOB]   (the search of
+//                                          slowest_job_search.h; FAMILY: any, the default,
+//                                          binding or dense; climbing from JOB where given)
 //   pq35_planner_bench job "BAR | LENGTH x COUNT | ..."   (one job, as the search prints it)
-//   pq35_planner_bench lines [SECONDS]   (every job in one process: the time per plan line,
-//                                          each plan repeated for SECONDS, default 0.05)
+//   pq35_planner_bench lines [SECONDS] [NAME]   (every job in one process, or those whose name
+//                                          holds NAME: the time per plan line, each plan
+//                                          repeated for SECONDS, default 0.05)
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -18,7 +21,6 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -34,6 +36,7 @@ using pq35::CutJob;
 using pq35::PieceEntry;
 using pq35::PlanLine;
 using pq35::PlanTotals;
+using pq35::bench::describedJob;
 using pq35::testing::preparedJob;
 using Clock = std::chrono::steady_clock;
 
@@ -56,6 +59,19 @@ CutJob justBelowJob(float standard, float near) {
                                 below(0.19f), below(0.29f), below(0.37f)});
 }
 
+// The jobs of a family as the search prints them, each named after the family, its place and
+// its bar.
+template <std::size_t N>
+void addFamily(std::vector<BenchJob>& jobs, const std::string& family,
+               const char* const (&described)[N]) {
+  for (std::size_t i = 0; i < N; ++i) {
+    std::string text = described[i];
+    jobs.push_back(
+        {family + " " + std::to_string(i + 1) + ": bar " + text.substr(0, text.find(' ')),
+         describedJob(text)});
+  }
+}
+
 std::vector<BenchJob> corpus() {
   std::vector<BenchJob> jobs = {
       {"example 10: 3x4 2x5", preparedJob(10.0f, {{3.0f, 4}, {2.0f, 5}})},
@@ -65,40 +81,45 @@ std::vector<BenchJob> corpus() {
       {"example 10: 3.34 3.33 3.33", preparedJob(10.0f, {{3.34f, 3}, {3.33f, 3}, {3.33f, 3}})},
       {"example 10: 3x2 0.5x3", preparedJob(10.0f, {{3.0f, 2}, {0.5f, 3}})},
   };
-  std::mt19937_64 random(35);
+  // Random jobs, drawn once (seed 35) and kept as text: the standard libraries' random
+  // distributions differ, and a build with another one would otherwise time other jobs.
+  const char* const smallJobs[] = {
+      ("28.92 | 28.92 x 1 | 14.46 x 5 | 7.24 x 96803 | 4.83 x 77249 | 4.83 x 54859 "
+       "| 4.82 x 28586 | 0.35 x 2"),
+      "6.00 | 3.00 x 26774 | 3.00 x 20934 | 2.00 x 8 | 0.09 x 7",
+      "2.49 | 1.00 x 3262 | 1.00 x 9",
+      "15.00 | 8.00 x 3",
+      "6.00 | 6.00 x 99999 | 0.77 x 1",
+  };
   for (int i = 1; i <= 5; ++i) {
-    CutJob job;
-    while (job.typesWhole + job.typesWithDecimals == 0) {
-      job = pq35::testing::randomSmallJob(random, 20000);
-    }
-    jobs.push_back({"random small " + std::to_string(i), job});
+    jobs.push_back({"random small " + std::to_string(i), describedJob(smallJobs[i - 1])});
   }
-  std::uniform_int_distribution<int> hundredths(100, 20000);
+  const char* const jobsIn500[] = {
+      "500.00 | 142.99 x 99999 | 137.22 x 99999 | 131.95 x 99999 | 99.74 x 99999 | 71.19 x 99999 "
+      "| 63.27 x 99999 | 57.24 x 99999",
+      "500.00 | 197.49 x 99999 | 152.27 x 99999 | 108.67 x 99999 | 97.12 x 99999 | 62.11 x 99999 "
+      "| 33.47 x 99999 | 14.12 x 99999",
+      "500.00 | 175.66 x 99999 | 170.94 x 99999 | 109.91 x 99999 | 98.76 x 99999 | 62.13 x 99999 "
+      "| 37.13 x 99999 | 30.15 x 99999",
+      "500.00 | 120.42 x 99999 | 116.05 x 99999 | 60.40 x 99999 | 56.57 x 99999 | 40.50 x 99999 "
+      "| 21.86 x 99999 | 5.44 x 99999",
+  };
   for (int i = 1; i <= 4; ++i) {
-    std::vector<PieceEntry> entries;
-    for (int k = 0; k < 7; ++k) {
-      entries.push_back({static_cast<float>(hundredths(random)) / 100.0f, 99999});
-    }
-    jobs.push_back({"random 7 types in 500 " + std::to_string(i),
-                    preparedJob(500.0f, {entries[0], entries[1], entries[2], entries[3], entries[4],
-                                         entries[5], entries[6]})});
-  }
-  for (float standard : {40.0f, 60.0f, 80.0f}) {
-    jobs.push_back({"hard family " + std::to_string(static_cast<int>(standard)),
-                    pq35::testing::hardFamilyJob(standard)});
+    jobs.push_back({"random 7 types in 500 " + std::to_string(i), describedJob(jobsIn500[i - 1])});
   }
   const pq35::Decimal top = pq35::largestLength();  // the largest standard length taken
   jobs.push_back({"top: bar only", preparedJob(top, {{top, 99999}})});
   jobs.push_back({"top: 0.01 x99999", preparedJob(top, {{0.01f, 99999}})});
-  std::uniform_int_distribution<int> wide(1, 100000000);
+  const char* const topJobs[] = {
+      "2147483.64 | 974367.50 x 99999 | 805449.50 x 99999 | 395372.30 x 99999 | 353385.40 x 99999 "
+      "| 352746.47 x 99999 | 159371.20 x 99999 | 48321.74 x 99999",
+      "2147483.64 | 712465.20 x 99999 | 688998.80 x 99999 | 670376.60 x 99999 | 644181.25 x 99999 "
+      "| 372555.03 x 99999 | 246194.31 x 99999 | 63764.44 x 99999",
+      "2147483.64 | 989107.94 x 99999 | 823083.75 x 99999 | 601343.00 x 99999 | 462901.10 x 99999 "
+      "| 260567.08 x 99999 | 258750.42 x 99999 | 197094.23 x 99999",
+  };
   for (int i = 1; i <= 3; ++i) {
-    std::vector<PieceEntry> entries;
-    for (int k = 0; k < 7; ++k) {
-      entries.push_back({static_cast<float>(wide(random)) / 100.0f, 99999});
-    }
-    jobs.push_back({"top: random 7 types " + std::to_string(i),
-                    preparedJob(top, {entries[0], entries[1], entries[2], entries[3], entries[4],
-                                      entries[5], entries[6]})});
+    jobs.push_back({"top: random 7 types " + std::to_string(i), describedJob(topJobs[i - 1])});
   }
   jobs.push_back({"top: 0.01..0.07 x99999", preparedJob(top, {{0.01f, 99999},
                                                               {0.02f, 99999},
@@ -151,12 +172,12 @@ std::vector<BenchJob> corpus() {
                                                       {29.61f, 99999}})});
   // Every count binds: a bar holds more of each length than the job has.
   jobs.push_back({"binding: bar 1999573.1", preparedJob(1999573.1f, {{153812.31f, 13},
-                                                                      {86956.92f, 22},
-                                                                      {80006.30f, 24},
-                                                                      {71425.56f, 27},
-                                                                      {64501.51f, 31},
-                                                                      {62530.52f, 31},
-                                                                      {51251.16f, 39}})});
+                                                                     {86956.92f, 22},
+                                                                     {80006.30f, 24},
+                                                                     {71425.56f, 27},
+                                                                     {64501.51f, 31},
+                                                                     {62530.52f, 31},
+                                                                     {51251.16f, 39}})});
   jobs.push_back({"binding: bar 2146626.5", preparedJob(2146626.5f, {{18213.81f, 30},
                                                                      {18608.21f, 27},
                                                                      {19939.94f, 33},
@@ -172,6 +193,51 @@ std::vector<BenchJob> corpus() {
                       justBelowJob(standard, static_cast<float>(near))});
     }
   }
+  // Close lengths on a bar of two million units, all but one count 99999: the general search's
+  // kind of slowest job (seed 36), where WebAssembly once took thirteen times the native time.
+  jobs.push_back({"bar 2000000: 7 near 18700",
+                  describedJob("2000000.00 | 18796.37 x 99999 | 18751.88 x 99999 | 18688.69 x "
+                               "99999 | 18868.71 x 99132 | 18563.95 x 99999 | 18780.28 x 99999 | "
+                               "18834.13 x 99999")});
+  // Every count binds and a pattern fills the bar to a hundredth at most, on bars of about two
+  // million units: the first, then the slowest that each search of the family found
+  // (`search 60 SEED binding`, seeds 51 to 56).
+  const char* const bindingJobs[] = {
+      ("2063907.60 | 5914.91 x 128 | 7224.93 x 37 | 7678.59 x 40 | 7853.45 x 97 | 7219.19 x 24 "
+       "| 7537.81 x 41 | 6876.99 x 79"),
+      ("2043918.29 | 7038.48 x 144 | 6832.19 x 11 | 7179.12 x 188 | 6992.90 x 121 "
+       "| 6994.44 x 15 | 6900.20 x 152 | 7103.12 x 155"),
+      ("2050446.71 | 7705.06 x 180 | 6662.90 x 176 | 6271.13 x 181 | 6673.19 x 33 "
+       "| 6508.56 x 11 | 6757.93 x 144 | 7133.49 x 188"),
+      ("1943698.78 | 6525.86 x 42 | 6010.08 x 97 | 6713.70 x 185 | 6409.82 x 174 "
+       "| 5739.25 x 184 | 6216.35 x 36 | 6384.01 x 150"),
+      ("1903219.39 | 6932.84 x 184 | 7041.62 x 170 | 6553.00 x 108 | 6739.41 x 188 "
+       "| 6965.46 x 93 | 6763.03 x 138 | 6457.88 x 121"),
+      ("2008621.37 | 7824.88 x 145 | 7670.16 x 158 | 7481.82 x 172 | 7062.21 x 172 "
+       "| 7873.88 x 169 | 7481.33 x 12 | 7715.54 x 41"),
+      ("2043954.69 | 7158.85 x 89 | 6655.41 x 91 | 7742.26 x 170 | 6205.63 x 166 "
+       "| 6352.75 x 147 | 6380.60 x 131 | 6459.39 x 132"),
+  };
+  addFamily(jobs, "binding", bindingJobs);
+  // Dense short close lengths with counts in the thousands: the first, then the slowest that
+  // each search of the family found (`search 60 SEED dense`, seeds 51 to 56).
+  const char* const denseJobs[] = {
+      ("2147483.64 | 547.67 x 1 | 510.62 x 3404 | 517.06 x 1076 | 532.69 x 1773 | 514.30 x 1786 "
+       "| 547.18 x 2193 | 537.82 x 193"),
+      ("2147194.19 | 869.70 x 1 | 845.72 x 2076 | 882.59 x 58 | 881.66 x 2474 | 839.03 x 2520 "
+       "| 862.01 x 192 | 861.78 x 1838"),
+      ("2147419.01 | 655.61 x 2295 | 635.19 x 7 | 638.34 x 1 | 646.44 x 2512 | 649.16 x 2231 "
+       "| 651.88 x 2266 | 632.54 x 1"),
+      ("1613517.95 | 808.03 x 1491 | 773.14 x 1958 | 788.61 x 1016 | 832.02 x 40 "
+       "| 795.89 x 996 | 810.17 x 2 | 806.89 x 223"),
+      ("2140590.17 | 312.77 x 466 | 310.61 x 3529 | 315.63 x 4523 | 312.50 x 3984 "
+       "| 316.34 x 44 | 315.68 x 4613 | 313.85 x 4369"),
+      ("2145454.39 | 505.71 x 700 | 506.24 x 2628 | 506.61 x 380 | 507.22 x 1 | 503.59 x 2871 "
+       "| 505.18 x 2584 | 506.55 x 3425"),
+      ("2057137.35 | 831.67 x 1032 | 822.23 x 37 | 829.90 x 2435 | 825.88 x 2401 "
+       "| 824.54 x 2464 | 832.62 x 377 | 839.31 x 1155"),
+  };
+  addFamily(jobs, "dense", denseJobs);
   return jobs;
 }
 
@@ -272,13 +338,34 @@ double benchJob(const BenchJob& bench, double literalBudget) {
 
 // Every job in this one process, without the literal plan: the time per plan line as the
 // program itself takes it, which a build without fork (the web build under Node.js) can measure
-// too. A job's plan is made again and again for at least `seconds`, timed as a whole, so that
-// neither the clock's resolution nor the cost of reading it counts; the fastest of three such
-// rounds is kept.
-void timePlanLines(double seconds) {
-  std::printf("%-28s %6s %8s %12s\n", "job", "lines", "plans", "per line us");
+// too. A job's plan is made again and again for at least `seconds` (up to twice that), timed as a
+// whole, so that neither the clock's resolution nor the cost of reading it counts; the fastest of
+// three such rounds is kept.
+// A fingerprint of the plan's lines (FNV-1a over each line's repeat, waste and counts), so that
+// builds can be seen to make the same plans.
+std::uint64_t planPrint(const CutJob& prepared) {
+  CutJob job = prepared;
+  std::uint64_t print = 14695981039346656037ull;
+  auto mix = [&print](std::int64_t value) {
+    print = (print ^ static_cast<std::uint64_t>(value)) * 1099511628211ull;
+  };
+  pq35::buildPlan(job, [&](const CutJob&, const PlanLine& line) {
+    mix(line.repeat);
+    mix(line.barWaste);
+    for (std::int32_t count : line.pattern.counts) {
+      mix(count);
+    }
+  });
+  return print;
+}
+
+void timePlanLines(double seconds, const std::string& only) {
+  std::printf("%-28s %6s %8s %16s %12s\n", "job", "lines", "plans", "plan print", "per line us");
   double sumOfPerLine = 0;
   for (const BenchJob& bench : corpus()) {
+    if (bench.name.find(only) == std::string::npos) {
+      continue;
+    }
     double fastest = 0;
     std::size_t lines = 0;
     long plans = 0;
@@ -286,12 +373,19 @@ void timePlanLines(double seconds) {
       const Clock::time_point start = Clock::now();
       long made = 0;
       std::size_t count = 0;
-      do {
-        CutJob job = bench.job;
-        count = 0;
-        pq35::buildPlan(job, [&count](const CutJob&, const PlanLine&) { ++count; });
-        ++made;
-      } while (secondsSince(start) < seconds);
+      // The clock is read after batches of plans, each twice as large as the one before, so
+      // that reading it (a call out of WebAssembly into JavaScript there) costs next to nothing.
+      for (long batch = 1;; batch *= 2) {
+        for (long i = 0; i < batch; ++i) {
+          CutJob job = bench.job;
+          count = 0;
+          pq35::buildPlan(job, [&count](const CutJob&, const PlanLine&) { ++count; });
+        }
+        made += batch;
+        if (secondsSince(start) >= seconds) {
+          break;
+        }
+      }
       const double perPlan = secondsSince(start) / static_cast<double>(made);
       if (round == 0 || perPlan < fastest) {
         fastest = perPlan;
@@ -301,22 +395,33 @@ void timePlanLines(double seconds) {
     }
     const double perLine = fastest / static_cast<double>(std::max<std::size_t>(1, lines));
     sumOfPerLine += perLine;
-    std::printf("%-28s %6zu %8ld %12.3f\n", bench.name.c_str(), lines, plans, perLine * 1e6);
+    std::printf("%-28s %6zu %8ld %016llx %12.3f\n", bench.name.c_str(), lines, plans,
+                static_cast<unsigned long long>(planPrint(bench.job)), perLine * 1e6);
     std::fflush(stdout);
   }
-  std::printf("%-28s %6s %8s %12.3f\n", "all jobs (sum)", "", "", sumOfPerLine * 1e6);
+  std::printf("%-28s %6s %8s %16s %12.3f\n", "all jobs (sum)", "", "", "", sumOfPerLine * 1e6);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc > 1 && std::string(argv[1]) == "lines") {
-    timePlanLines(argc > 2 ? std::max(0.001, std::atof(argv[2])) : 0.05);
+    timePlanLines(argc > 2 ? std::max(0.001, std::atof(argv[2])) : 0.05, argc > 3 ? argv[3] : "");
     return 0;
   }
   if (argc > 2 && std::string(argv[1]) == "search") {
     unsigned long seed = (argc > 3) ? std::strtoul(argv[3], nullptr, 10) : 35;
-    pq35::bench::searchSlowestJob(std::atof(argv[2]), seed);
+    std::string family = (argc > 4) ? argv[4] : "any";
+    using pq35::bench::SearchFamily;
+    if (family != "any" && family != "binding" && family != "dense") {
+      std::fprintf(stderr, "unknown family %s: any, binding or dense\n", family.c_str());
+      return 2;
+    }
+    pq35::bench::searchSlowestJob(std::atof(argv[2]), seed,
+                                  family == "binding" ? SearchFamily::EveryCountBinds
+                                  : family == "dense" ? SearchFamily::DenseShort
+                                                      : SearchFamily::Any,
+                                  (argc > 5) ? argv[5] : "");
     return 0;
   }
   if (argc > 2 && std::string(argv[1]) == "job") {

@@ -110,14 +110,92 @@ TypedJob randomJob(std::mt19937_64& random) {
   return job;
 }
 
-// A small change to one number of the job.
-TypedJob mutated(const TypedJob& job, std::mt19937_64& random) {
+// Every count binds and the best waste is 0 or 1 hundredth: seven lengths of about 5,000 to
+// 8,000 units, 10 to 190 pieces each (a bar holds more of each than that), on a bar of about
+// two million units that a pattern of them fills exactly or to a hundredth.
+constexpr std::int64_t BindingShortest = 500000;
+constexpr std::int64_t BindingLongest = 800000;
+constexpr std::int32_t BindingFewest = 10;
+constexpr std::int32_t BindingMost = 190;
+
+// The bar: a pattern's sum, near `near` hundredths, plus 0 or 1. The pattern takes random kinds
+// one piece at a time while they fit.
+std::int64_t filledBar(std::mt19937_64& random, const TypedJob& job, std::int64_t near) {
+  std::vector<std::int32_t> left = job.counts;
+  std::int64_t sum = 0;
+  for (int misses = 0; misses < 64;) {
+    std::size_t k = static_cast<std::size_t>(pick(random, 0, std::ssize(job.lengths) - 1));
+    if (left[k] > 0 && sum + job.lengths[k] <= near) {
+      sum += job.lengths[k];
+      --left[k];
+      misses = 0;
+    } else {
+      ++misses;
+    }
+  }
+  return std::clamp<std::int64_t>(sum + pick(random, 0, 1), 1, LargestBar);
+}
+
+TypedJob bindingJob(std::mt19937_64& random) {
+  TypedJob job;
+  std::int64_t shortest = pick(random, BindingShortest, BindingLongest - 10000);
+  std::int64_t spread = pickScaled(random, 100, BindingLongest - shortest);
+  for (int k = 0; k < MaxPieceTypes; ++k) {
+    job.lengths.push_back(shortest + pick(random, 0, spread));
+    job.counts.push_back(static_cast<std::int32_t>(pick(random, BindingFewest, BindingMost)));
+  }
+  job.standard = filledBar(random, job, pick(random, 190000000, LargestBar));
+  return job;
+}
+
+// Mostly any number up to what a bar holds, now and then a few.
+std::int32_t denseCount(std::mt19937_64& random, std::int64_t perBar) {
+  std::int64_t count =
+      (pick(random, 0, 3) > 0) ? pick(random, 1, perBar) : pickScaled(random, 1, perBar);
+  return static_cast<std::int32_t>(std::min<std::int64_t>(count, MaxPieceCount));
+}
+
+// Dense short lengths: seven close lengths of 300 to 1,000 units on a bar of 1.5 to 2.1 million,
+// counts from 1 to what a bar holds (thousands).
+TypedJob denseJob(std::mt19937_64& random) {
+  TypedJob job;
+  job.standard = (pick(random, 0, 1) == 0) ? LargestBar : pick(random, 150000000, LargestBar);
+  std::int64_t base = pick(random, 30000, 100000);
+  std::int64_t spread = pickScaled(random, 100, base / 10);
+  for (int k = 0; k < MaxPieceTypes; ++k) {
+    job.lengths.push_back(base - pick(random, 0, spread));
+    job.counts.push_back(denseCount(random, job.standard / job.lengths.back()));
+  }
+  return job;
+}
+
+TypedJob familyJob(std::mt19937_64& random, SearchFamily family) {
+  switch (family) {
+  case SearchFamily::EveryCountBinds:
+    return bindingJob(random);
+  case SearchFamily::DenseShort:
+    return denseJob(random);
+  case SearchFamily::Any:
+    break;
+  }
+  return randomJob(random);
+}
+
+// A small change to one number of the job, within its family: a family's counts stay in its
+// range, and a binding job's bar is filled again, now and then, by a pattern of its lengths.
+TypedJob mutated(const TypedJob& job, std::mt19937_64& random, SearchFamily family) {
   TypedJob changed = job;
   std::size_t k =
       static_cast<std::size_t>(pick(random, 0, static_cast<int>(job.lengths.size()) - 1));
   switch (pick(random, 0, 3)) {
   case 0:
-    changed.counts[k] = randomCount(random);
+    if (family == SearchFamily::EveryCountBinds) {
+      changed.counts[k] = static_cast<std::int32_t>(pick(random, BindingFewest, BindingMost));
+    } else if (family == SearchFamily::DenseShort) {
+      changed.counts[k] = denseCount(random, job.standard / job.lengths[k]);
+    } else {
+      changed.counts[k] = randomCount(random);
+    }
     break;
   case 1:
     changed.standard = std::clamp<std::int64_t>(
@@ -130,6 +208,9 @@ TypedJob mutated(const TypedJob& job, std::mt19937_64& random) {
   }
   for (std::int64_t& length : changed.lengths) {
     length = std::clamp<std::int64_t>(length, 1, changed.standard);
+  }
+  if (family == SearchFamily::EveryCountBinds && pick(random, 0, 1) == 0) {
+    changed.standard = filledBar(random, changed, changed.standard);
   }
   return changed;
 }
@@ -239,16 +320,31 @@ void timeDescribedJob(const std::string& description) {
   });
 }
 
-void searchSlowestJob(double seconds, unsigned long seed) {
+CutJob describedJob(const std::string& description) { return prepared(parsed(description)); }
+
+void searchSlowestJob(double seconds, unsigned long seed, SearchFamily family,
+                      const std::string& from) {
   std::mt19937_64 random(seed);
   Clock::time_point start = Clock::now();
-  TypedJob slowest = randomJob(random);
+  TypedJob slowest = from.empty() ? familyJob(random, family) : parsed(from);
   Timing worst = timePlan(slowest);
+  if (Timing again = timePlan(slowest); again.slowestLine < worst.slowestLine) {
+    worst = again;  // the first plan of a process pays for touching its memory first
+  }
   long tried = 1;
   while (std::chrono::duration<double>(Clock::now() - start).count() < seconds) {
-    TypedJob job = (pick(random, 0, 1) == 0) ? mutated(slowest, random) : randomJob(random);
+    TypedJob job =
+        (pick(random, 0, 1) == 0) ? mutated(slowest, random, family) : familyJob(random, family);
     Timing timing = timePlan(job);
     ++tried;
+    if (timing.slowestLine > worst.slowestLine) {
+      // Timed once more: a line that another process slowed once would otherwise lead the
+      // climb astray. The faster of the two counts.
+      Timing again = timePlan(job);
+      if (again.slowestLine < timing.slowestLine) {
+        timing = again;
+      }
+    }
     if (timing.slowestLine > worst.slowestLine) {
       slowest = job;
       worst = timing;

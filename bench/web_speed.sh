@@ -24,8 +24,9 @@ for run in $(seq "$runs"); do
   node build/web/pq35-planner-bench-page.js lines "$seconds" >"$work/page.$run"
 done
 
-# Each file: a header, one row per job (name in the first 28 columns, time per line last), and
-# the sum. Prints each job's fastest per build and the ratios to native.
+# Each file: a header, one row per job (name in the first 28 columns, the plan's print, then the
+# time per line last), and the sum. Prints each job's fastest per build and the ratios to
+# native, and any job whose plan differs between the builds.
 awk -v runs="$runs" '
   FNR == 1 { split(FILENAME, part, "/"); split(part[length(part)], kind, "."); build = kind[1]; next }
   /^all jobs/ { next }
@@ -35,6 +36,9 @@ awk -v runs="$runs" '
     if (!(name in order)) { order[name] = ++count; names[count] = name }
     key = build SUBSEP name
     if (!(key in best) || value < best[key]) best[key] = value
+    # The plan print: every build must make the same plan of every job.
+    if (!(name in planOf)) planOf[name] = $(NF - 1)
+    else if (planOf[name] != $(NF - 1)) differ[name] = differ[name] " " build
   }
   END {
     printf "%-28s %12s %12s %12s %7s %7s\n", "job", "native us", "node us", "page us", "node x", "page x"
@@ -49,4 +53,5 @@ awk -v runs="$runs" '
     printf "%-28s %12.3f %12.3f %12.3f %7.2f %7.2f\n", "all jobs (sum per line)", sumN, sumW, sumP, sumW / sumN, sumP / sumN
     printf "%-28s %12s %12s %12s %7.2f %7.2f\n", "geometric mean of ratios", "", "", "", exp(logW / count), exp(logP / count)
     printf "%-28s %12s %12s %12s %7.2f %7.2f\n", "largest ratio", "", "", "", worstW, worstP
+    for (name in differ) printf "DIFFERENT PLANS of %s in:%s\n", name, differ[name]
   }' "$work"/native.* "$work"/node.* "$work"/page.*

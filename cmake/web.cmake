@@ -14,6 +14,14 @@ set(PQ35_WEB_EXCEPTIONS -fwasm-exceptions)
 target_compile_options(pq35_core PUBLIC ${PQ35_WEB_EXCEPTIONS})
 target_link_options(pq35_core PUBLIC ${PQ35_WEB_EXCEPTIONS})
 
+# WebAssembly's 128-bit vectors, with emscripten's SSE2 header on top of them: the residue
+# tables' passes then take 16 classes an instruction, as on x86-64, and not one at a time (which
+# made jobs of close lengths on large bars four times slower than natively). And its bulk memory
+# instructions, so that a copy is one instruction and not a call out to JavaScript. Every browser
+# of recent years (Chrome 91, Firefox 89, Safari 16.4 on) and Node.js run both.
+set(PQ35_WEB_VECTORS -msimd128 -msse2 -mbulk-memory)
+list(APPEND PQ35_WEB_LINK_OPTIONS -mbulk-memory)
+
 set_target_properties(pq35 PROPERTIES OUTPUT_NAME pq35-node SUFFIX .js)
 target_link_options(pq35 PRIVATE ${PQ35_WEB_LINK_OPTIONS} -sENVIRONMENT=node -sNODERAWFS=1)
 
@@ -28,6 +36,8 @@ target_link_options(pq35 PRIVATE ${PQ35_WEB_LINK_OPTIONS} -sENVIRONMENT=node -sN
 # run stops, and the page says so and shows status 70.
 get_target_property(PQ35_CORE_SOURCES pq35_core SOURCES)
 add_library(pq35_page_core STATIC ${PQ35_CORE_SOURCES})
+target_compile_options(pq35_core PRIVATE ${PQ35_WEB_VECTORS})
+target_compile_options(pq35_page_core PRIVATE ${PQ35_WEB_VECTORS})
 target_include_directories(pq35_page_core PUBLIC ${CMAKE_SOURCE_DIR}/src)
 add_dependencies(pq35_page_core pq35_stored_texts)
 add_executable(pq35_page src/main.cpp src/console/page_console_web.cpp)
@@ -88,6 +98,7 @@ add_executable(pq35_planner_bench_node EXCLUDE_FROM_ALL bench/planner_bench.cpp
 target_include_directories(pq35_planner_bench_node PRIVATE ${CMAKE_SOURCE_DIR}/tests)
 target_link_libraries(pq35_planner_bench_node PRIVATE pq35_core)
 set_target_properties(pq35_planner_bench_node PROPERTIES OUTPUT_NAME pq35-planner-bench SUFFIX .js)
+target_compile_options(pq35_planner_bench_node PRIVATE ${PQ35_WEB_VECTORS})
 target_link_options(pq35_planner_bench_node PRIVATE ${PQ35_WEB_LINK_OPTIONS} -sENVIRONMENT=node
                     -sNODERAWFS=1)
 
@@ -100,5 +111,6 @@ target_include_directories(pq35_planner_bench_page PRIVATE ${CMAKE_SOURCE_DIR}/t
 target_link_libraries(pq35_planner_bench_page PRIVATE pq35_page_core)
 set_target_properties(pq35_planner_bench_page PROPERTIES OUTPUT_NAME pq35-planner-bench-page
                                                          SUFFIX .js)
+target_compile_options(pq35_planner_bench_page PRIVATE ${PQ35_WEB_VECTORS})
 target_link_options(pq35_planner_bench_page PRIVATE ${PQ35_WEB_LINK_OPTIONS} -sENVIRONMENT=node
                     -sNODERAWFS=1 -sASYNCIFY=1)

@@ -15,7 +15,7 @@ cd "$(dirname "$0")/.."
 
 packages=(
   g++ cmake ninja-build pkg-config make
-  libncurses-dev libgtest-dev libgmock-dev libbenchmark-dev
+  libncurses-dev libgtest-dev libgmock-dev libbenchmark-dev time
   tmux valgrind clang libclang-rt-14-dev locales acl
 )
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <utility>
 
 namespace pq35 {
 
@@ -21,6 +22,58 @@ std::int64_t highestCount(const SearchProblem& problem, int kind, int fold, std:
   return std::min<std::int64_t>(problem.upper[at], left / length);
 }
 
+namespace {
+
+// The sum over i = 0 .. n - 1 of floor((a i + b) / m), for n, a, b >= 0 and m > 0, in as many
+// steps as Euclid's algorithm takes on a and m. Each step sums the whole quotients of a and b by
+// m at once, then counts the same lattice points the other way round: by rows instead of
+// columns, which swaps the roles of a and m.
+std::int64_t floorSum(std::int64_t n, std::int64_t m, std::int64_t a, std::int64_t b) {
+  std::int64_t sum = 0;
+  while (n > 0) {
+    if (a >= m) {
+      sum += n * (n - 1) / 2 * (a / m);
+      a %= m;
+    }
+    if (b >= m) {
+      sum += n * (b / m);
+      b %= m;
+    }
+    std::int64_t top = a * n + b;
+    if (top < m) {
+      break;
+    }
+    n = top / m;
+    b = top % m;
+    std::swap(m, a);
+  }
+  return sum;
+}
+
+// The patterns of the last two kinds where the one before the last takes `counts` counts, the
+// highest first, that leave it `room` and then one `length` more each: the last kind, of
+// `lastLength`, takes lowest to min(highest, what fits) pieces in each. What fits grows with
+// every step, so the steps fall into three runs: those where not even `lowest` fit, those
+// where fewer than `highest` do, each adding what fits less lowest plus one, and the rest.
+std::int64_t lastKindPatterns(std::int64_t counts, std::int64_t room, std::int64_t length,
+                              std::int64_t lastLength, std::int64_t lowest, std::int64_t highest) {
+  if (highest < lowest) {
+    return 0;
+  }
+  // The first step from which `pieces` pieces of the last kind fit.
+  auto firstStepFitting = [&](std::int64_t pieces) {
+    std::int64_t missing = pieces * lastLength - room;
+    return (missing <= 0) ? 0 : std::min(counts, (missing + length - 1) / length);
+  };
+  std::int64_t fromLowest = firstStepFitting(lowest);
+  std::int64_t fromAll = firstStepFitting(highest + 1);
+  std::int64_t between = fromAll - fromLowest;
+  return (counts - fromAll) * (highest - lowest + 1) +
+         floorSum(between, lastLength, length, room + fromLowest * length) - between * (lowest - 1);
+}
+
+}  // namespace
+
 void countPatterns(const SearchProblem& problem, int kind, int end, int fold, std::int64_t left,
                    std::int64_t limit, std::int64_t& found) {
   if (kind == end) {
@@ -35,6 +88,18 @@ void countPatterns(const SearchProblem& problem, int kind, int end, int fold, st
   if (kind == end - 1 || (foldedLast && kind == end - 2)) {
     found +=
         std::max<std::int64_t>(0, highestCount(problem, kind, fold, left) - problem.lower[at] + 1);
+    return;
+  }
+  if (kind == end - 2 && fold != end - 1) {
+    // The kind before the last, whose counts each leave a room to the last kind: their
+    // patterns are summed at once, without a step, let alone a division, a count.
+    std::int64_t c = highestCount(problem, kind, fold, left);
+    if (c >= problem.lower[at] && found <= limit) {
+      std::size_t last = at + 1;
+      found += lastKindPatterns(c - problem.lower[at] + 1, left - c * problem.length[at],
+                                problem.length[at], problem.length[last], problem.lower[last],
+                                problem.upper[last]);
+    }
     return;
   }
   for (std::int64_t c = highestCount(problem, kind, fold, left);
@@ -225,7 +290,19 @@ const std::uint64_t* ClosingTable::firstAbove(std::int64_t value) const {
       std::min(static_cast<std::size_t>(static_cast<std::uint64_t>(value) >> shift_), buckets_);
   const std::uint64_t* from = keys_ + (size_ == 0 ? 0 : directory_[bucket]);
   const std::uint64_t* to = keys_ + (size_ == 0 ? 0 : directory_[std::min(bucket + 1, buckets_)]);
-  return std::upper_bound(from, to, keyOf(value, ~std::uint32_t{0}));
+  // The first key above, by halving the range without a branch on the keys: a bucket holds a
+  // handful of keys, whose order no branch predictor learns.
+  std::uint64_t key = keyOf(value, ~std::uint32_t{0});
+  std::size_t n = static_cast<std::size_t>(to - from);
+  if (n == 0) {
+    return from;
+  }
+  while (n > 1) {
+    std::size_t half = n / 2;
+    from = (from[half] <= key) ? from + half : from;
+    n -= half;
+  }
+  return from + ((*from <= key) ? 1 : 0);
 }
 
 int ClosingTable::foldFrom(int first, int later) const {
