@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <vector>
@@ -68,7 +69,7 @@ class Console {
   /// function or cursor key types nothing. Backspace and the front end's editing keys
   /// (lineEditFor) take back what they erase from the line and from the screen, wherever
   /// scrolling has moved it.
-  ReadResult readFormatted(const char* format, ...);
+  ReadResult readNumbers(std::initializer_list<NumberTarget> targets);
   /// Drops what is left unread of the line typed last.
   void discardTypedLine();
   /// What was typed but is not read yet.
@@ -117,6 +118,10 @@ class Console {
 
   Screen& mutableScreen() { return screen_; }
 
+  /// The line input alone: waits for a whole line, echoing it, and gives it with its '\n', or
+  /// nothing once input has ended.
+  std::optional<std::string> readLine();
+
  private:
   /// Where a typed character was echoed: its cell, and how often the screen had scrolled then.
   struct Echo {
@@ -124,7 +129,6 @@ class Console {
     int row;
     std::uint64_t scrolls;
   };
-  std::optional<std::string> readLine();
   /// Takes the last character back from the line and blanks its cell, where scrolling has left it.
   void eraseTyped(std::string& line, std::vector<Echo>& echoes);
   void applyLineEdit(LineEdit edit, std::string& line, std::vector<Echo>& echoes);
