@@ -84,6 +84,9 @@ class Console {
   /// taken whole and gives 0: its scan code is not left for a later read. Once no key can come
   /// any more (the end of a piped input), returns 0 at once.
   int readKey();
+  /// The line input alone, as a read takes a line before it converts anything: waits for a
+  /// whole line, echoing it, and gives it with its '\n'; nothing once input has ended.
+  std::optional<std::string> readLine();
 
   const Screen& screen() const { return screen_; }
   std::uint8_t textAttribute() const { return attribute_; }
@@ -117,10 +120,6 @@ class Console {
   virtual bool endsInput(const KeyPress& key) const;
 
   Screen& mutableScreen() { return screen_; }
-
-  /// The line input alone: waits for a whole line, echoing it, and gives it with its '\n', or
-  /// nothing once input has ended.
-  std::optional<std::string> readLine();
 
  private:
   /// Where a typed character was echoed: its cell, and how often the screen had scrolled then.

@@ -37,9 +37,6 @@ class TestConsole : public Console {
     kill_ = kill;
   }
 
-  /// Takes one line from the line input, as a read does before it converts anything.
-  using Console::readLine;
-
   int beeps() const { return beeps_; }
   /// The screens as they stood just before each clear, in order.
   const std::vector<Screen>& clearedScreens() const { return cleared_; }
