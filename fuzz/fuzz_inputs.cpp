@@ -20,15 +20,6 @@ const std::filesystem::path& scratchDirectory() {
   return directory.path();
 }
 
-// Reads with a va_list, as the console does.
-ReadResult readFrom(FormattedInput& input, const char* format, ...) {
-  std::va_list values;
-  va_start(values, format);
-  ReadResult result = input.read(format, values);
-  va_end(values);
-  return result;
-}
-
 }  // namespace
 
 void runWholeRun(const std::uint8_t* data, std::size_t size) {
@@ -58,9 +49,9 @@ void readNumbers(const std::uint8_t* data, std::size_t size) {
   });
   // Every round either stores a number, uses up input, or drops a line: it must come to an end.
   for (std::size_t rounds = 0; rounds <= size + 1; ++rounds) {
-    float length = 0;
+    Decimal length;
     long count = 0;
-    ReadResult read = readFrom(input, "%f  %ld", &length, &count);
+    ReadResult read = input.read({&length, &count});
     if (read.ended) {
       return;
     }

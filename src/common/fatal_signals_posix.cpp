@@ -109,13 +109,19 @@ void installFatalSignalHandlers() {
     ::sigaddset(&handler.sa_mask, number);
   }
   signalState.handled = handler.sa_mask;
+  // Each handler is installed by the call that also gives the disposition it replaces, one call
+  // a signal. A signal ignored by whoever started the run (nohup, say) stays ignored: its
+  // disposition is put back at once, and as the signals wait meanwhile, none can reach the
+  // handler in between (a signal that came is dropped when SIG_IGN is set back).
+  sigset_t before;
+  ::sigprocmask(SIG_BLOCK, &signalState.handled, &before);
   for (int number : signals) {
     struct sigaction& previous = signalState.previous[static_cast<std::size_t>(number)];
-    if (::sigaction(number, nullptr, &previous) != 0 || previous.sa_handler == SIG_IGN) {
-      continue;  // ignored by whoever started the run (nohup, say): it stays ignored
+    if (::sigaction(number, &handler, &previous) == 0 && previous.sa_handler == SIG_IGN) {
+      ::sigaction(number, &previous, nullptr);
     }
-    ::sigaction(number, &handler, nullptr);
   }
+  ::sigprocmask(SIG_SETMASK, &before, nullptr);
 }
 
 void deferFatalSignals() {

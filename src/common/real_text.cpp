@@ -1,13 +1,12 @@
 #include "common/real_text.h"
 
-#include <cctype>
-#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <system_error>
 
 namespace pq35 {
 
@@ -106,40 +105,6 @@ Digits shortestDigits(float value) {
   return digitsOf(rounded.significand, 9, rounded.exponent);
 }
 
-template <typename Real>
-RealRead readWith(const char* first, const char* last, Real& value) {
-  // strtod takes more than from_chars does: leading blanks, a plus, hexadecimal. A text that
-  // starts so is read as from_chars reads it: not at all, or (0x...) as its 0 alone.
-  std::string text(first, last);
-  const std::size_t sign = (!text.empty() && text[0] == '-') ? 1 : 0;
-  if (text.size() <= sign || text[sign] == '+' ||
-      std::isspace(static_cast<unsigned char>(text[sign]))) {
-    return {first, std::errc::invalid_argument};
-  }
-  if (text.size() > sign + 1 && text[sign] == '0' &&
-      (text[sign + 1] == 'x' || text[sign + 1] == 'X')) {
-    text.resize(sign + 1);
-  }
-  char* end = nullptr;
-  errno = 0;
-  Real read = 0;
-  if constexpr (sizeof(Real) == sizeof(float)) {
-    read = std::strtof(text.c_str(), &end);
-  } else {
-    read = std::strtod(text.c_str(), &end);
-  }
-  if (end == text.c_str()) {
-    return {first, std::errc::invalid_argument};
-  }
-  const char* stop = first + (end - text.c_str());
-  // Out of range: too large for the type, or so small that it reads as zero.
-  if (errno == ERANGE && (std::isinf(read) || read == 0)) {
-    return {stop, std::errc::result_out_of_range};
-  }
-  value = read;
-  return {stop, std::errc{}};
-}
-
 }  // namespace
 
 std::string shortestRealText(float value) {
@@ -171,39 +136,31 @@ std::string fixedRealText(double value, int decimals) {
   return text;
 }
 
-RealRead readReal(const char* first, const char* last, float& value) {
-  return readWith(first, last, value);
-}
-
-RealRead readReal(const char* first, const char* last, double& value) {
-  return readWith(first, last, value);
-}
-
 }  // namespace byPrintf
 
 #ifdef PQ35_FLOATING_CHARCONV
 
+// The shortest text of a float has at most 9 significant digits, a sign, a point and a
+// four-character exponent; in fixed form, at most 39 whole digits or 45 zeros after the point.
 std::string shortestRealText(float value) {
   char text[64];
   std::to_chars_result written = std::to_chars(text, text + sizeof text, value);
+  if (written.ec != std::errc{}) {
+    return byPrintf::shortestRealText(value);
+  }
   return std::string(text, written.ptr);
 }
 
+// A double has at most 309 whole digits; a text that does not fit with its decimals (never for
+// the few decimals that the reports show) is written by printf, which needs no fixed buffer.
 std::string fixedRealText(double value, int decimals) {
   char text[400];
   std::to_chars_result written =
       std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
+  if (written.ec != std::errc{}) {
+    return byPrintf::fixedRealText(value, decimals);
+  }
   return std::string(text, written.ptr);
-}
-
-RealRead readReal(const char* first, const char* last, float& value) {
-  std::from_chars_result read = std::from_chars(first, last, value);
-  return {read.ptr, read.ec};
-}
-
-RealRead readReal(const char* first, const char* last, double& value) {
-  std::from_chars_result read = std::from_chars(first, last, value);
-  return {read.ptr, read.ec};
 }
 
 #else
@@ -212,14 +169,6 @@ std::string shortestRealText(float value) { return byPrintf::shortestRealText(va
 
 std::string fixedRealText(double value, int decimals) {
   return byPrintf::fixedRealText(value, decimals);
-}
-
-RealRead readReal(const char* first, const char* last, float& value) {
-  return byPrintf::readReal(first, last, value);
-}
-
-RealRead readReal(const char* first, const char* last, double& value) {
-  return byPrintf::readReal(first, last, value);
 }
 
 #endif

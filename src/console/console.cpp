@@ -38,12 +38,8 @@ void Console::consolePrint(const char* format, ...) {
   present();
 }
 
-ReadResult Console::readFormatted(const char* format, ...) {
-  std::va_list values;
-  va_start(values, format);
-  ReadResult result = input_.read(format, values);
-  va_end(values);
-  return result;
+ReadResult Console::readNumbers(std::initializer_list<NumberTarget> targets) {
+  return input_.read(targets);
 }
 
 void Console::discardTypedLine() { input_.discardLine(); }

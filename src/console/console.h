@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <vector>
@@ -69,7 +70,7 @@ class Console {
   /// too (functionKeysStandInLine). Backspace and the front end's editing keys
   /// (lineEditFor) take back what they erase from the line and from the screen, wherever
   /// scrolling has moved it.
-  ReadResult readFormatted(const char* format, ...);
+  ReadResult readNumbers(std::initializer_list<NumberTarget> targets);
   /// Drops what is left unread of the line typed last.
   void discardTypedLine();
   /// What was typed but is not read yet.
@@ -84,6 +85,9 @@ class Console {
   /// taken whole and gives 0: its scan code is not left for a later read. Once no key can come
   /// any more (the end of a piped input), returns 0 at once.
   int readKey();
+  /// The line input alone, as a read takes a line before it converts anything: waits for a
+  /// whole line, echoing it, and gives it with its '\n'; nothing once input has ended.
+  std::optional<std::string> readLine();
 
   const Screen& screen() const { return screen_; }
   std::uint8_t textAttribute() const { return attribute_; }
@@ -132,7 +136,6 @@ class Console {
     int row;
     std::uint64_t scrolls;
   };
-  std::optional<std::string> readLine();
   /// Takes the last character back from the line and blanks its cell, where scrolling has left it.
   void eraseTyped(std::string& line, std::vector<Echo>& echoes);
   void applyLineEdit(LineEdit edit, std::string& line, std::vector<Echo>& echoes);

@@ -1,12 +1,9 @@
 #include "console/formatted_input.h"
 
+#include <algorithm>
 #include <cctype>
-#include <climits>
 #include <cstdlib>
 #include <limits>
-
-#include "common/decimal.h"
-#include "common/real_text.h"
 
 namespace pq35 {
 namespace {
@@ -20,29 +17,9 @@ char lower(char c) { return static_cast<char>(std::tolower(static_cast<unsigned 
 // strtoll saturates at the ends of its range, which is what a too long number should give.
 long long parseWhole(const std::string& text) { return std::strtoll(text.c_str(), nullptr, 10); }
 
-long long clampTo(long long value, long long low, long long high) {
-  return value < low ? low : (value > high ? high : value);
-}
-
-// The nearest value of a real number's text, as strtod gives it in the "C" locale but without
-// any locale: the point is always ".". Beyond the type's range, infinity or zero with the
-// number's sign.
-template <typename Real>
-Real parseReal(const std::string& text, const Decimal& exact) {
-  const char* first = text.c_str();
-  const char* last = first + text.size();
-  if (*first == '+') {
-    ++first;  // the reading takes a leading minus only
-  }
-  Real value = 0;
-  RealRead parsed = readReal(first, last, value);
-  if (parsed.error == std::errc::result_out_of_range) {
-    value = exact.isAtLeastOneInMagnitude() ? std::numeric_limits<Real>::infinity() : 0;
-    if (exact < Decimal()) {
-      value = -value;
-    }
-  }
-  return value;
+long clampToLong(long long value) {
+  return static_cast<long>(std::clamp<long long>(value, std::numeric_limits<long>::min(),
+                                                 std::numeric_limits<long>::max()));
 }
 
 }  // namespace
@@ -164,76 +141,30 @@ std::optional<std::string> FormattedInput::scanWhole() {
   return item;
 }
 
-bool FormattedInput::numberEndsHere(const char* restOfFormat) {
+bool FormattedInput::numberEndsHere() {
   std::optional<char> c = peek();
-  if (!c || isSpace(*c)) {
-    return true;
-  }
-  // The character that the format matches next, if it matches one at all ("%%" matches '%').
-  char literal = restOfFormat[0];
-  if (literal == '%') {
-    literal = restOfFormat[1] == '%' ? '%' : '\0';
-  }
-  return literal != '\0' && !isSpace(literal) && *c == literal;
+  return !c || isSpace(*c);
 }
 
-ReadResult FormattedInput::read(const char* format, std::va_list values) {
+ReadResult FormattedInput::read(std::initializer_list<NumberTarget> targets) {
   ReadResult result;
-  for (const char* f = format; *f != '\0'; ++f) {
-    if (isSpace(*f)) {
-      skipWhiteSpace();
-      continue;
-    }
-    if (*f != '%' || f[1] == '%') {
-      f += (*f == '%') ? 1 : 0;
-      std::optional<char> c = peek();
-      if (!c) {
-        result.ended = true;
-        return result;
-      }
-      if (*c != *f) {
-        return result;
-      }
-      take();
-      continue;
-    }
-    ++f;
-    bool isLong = false;
-    if (*f == 'l') {
-      isLong = true;
-      ++f;
-    }
-    if (*f != 'f' && *f != 'd' && *f != 'D') {
-      return result;  // not a conversion this reader knows
-    }
+  for (const NumberTarget& target : targets) {
     if (!skipWhiteSpace()) {
       result.ended = true;
       return result;
     }
-    if (*f == 'f' || *f == 'D') {
+    if (Decimal* const* real = std::get_if<Decimal*>(&target)) {
       std::optional<std::string> item = scanReal();
-      if (!item || !numberEndsHere(f + 1)) {
+      if (!item || !numberEndsHere()) {
         return result;
       }
-      const Decimal exact = *Decimal::fromText(*item);
-      if (*f == 'D') {
-        *va_arg(values, Decimal*) = exact;
-      } else if (isLong) {
-        *va_arg(values, double*) = parseReal<double>(*item, exact);
-      } else {
-        *va_arg(values, float*) = parseReal<float>(*item, exact);
-      }
+      **real = *Decimal::fromText(*item);
     } else {
       std::optional<std::string> item = scanWhole();
-      if (!item || !numberEndsHere(f + 1)) {
+      if (!item || !numberEndsHere()) {
         return result;
       }
-      long long value = parseWhole(*item);
-      if (isLong) {
-        *va_arg(values, long*) = static_cast<long>(clampTo(value, LONG_MIN, LONG_MAX));
-      } else {
-        *va_arg(values, int*) = static_cast<int>(clampTo(value, INT_MIN, INT_MAX));
-      }
+      *std::get<long*>(target) = clampToLong(parseWhole(*item));
     }
     ++result.stored;
   }

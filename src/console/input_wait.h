@@ -1,5 +1,8 @@
-// Waiting a short while for input on a descriptor, as the stream front end needs it.
+// Waiting a short while for input on a descriptor, and reading it, as the stream front end
+// needs them.
 #pragma once
+
+#include <cstddef>
 
 namespace pq35 {
 
@@ -9,5 +12,10 @@ namespace pq35 {
 /// be looked into, a blocking read under Node.js), returns true at once: the read then waits for
 /// the next byte or the end of the input.
 bool waitForInput(int descriptor, int milliseconds);
+
+/// Reads what `descriptor` has, at most `size` bytes, waiting for at least one; a signal that
+/// interrupts the wait does not end it. Returns how many were read: 0 at the end of the input,
+/// less than 0 when it cannot be read.
+long readInput(int descriptor, char* buffer, std::size_t size);
 
 }  // namespace pq35

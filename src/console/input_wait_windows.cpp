@@ -1,6 +1,9 @@
 #include <io.h>
 #include <windows.h>
 
+#include <cerrno>
+#include <climits>
+
 #include "console/input_wait.h"
 
 namespace pq35 {
@@ -39,6 +42,15 @@ bool waitForInput(int descriptor, int milliseconds) {
   default:
     return true;  // a file: a read never waits
   }
+}
+
+long readInput(int descriptor, char* buffer, std::size_t size) {
+  const auto count = static_cast<unsigned>(size < INT_MAX ? size : INT_MAX);
+  int got = 0;
+  do {
+    got = ::_read(descriptor, buffer, count);
+  } while (got < 0 && errno == EINTR);
+  return got;
 }
 
 }  // namespace pq35

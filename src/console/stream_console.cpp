@@ -1,9 +1,6 @@
 #include "console/stream_console.h"
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 
 #include "common/code_page_437.h"
 #include "console/input_wait.h"
@@ -23,10 +20,7 @@ bool StreamConsole::fillBuffer(int waitMilliseconds) {
   if (waitMilliseconds >= 0 && !waitForInput(input_, waitMilliseconds)) {
     return false;  // nothing came in time; the input goes on all the same
   }
-  ssize_t got = 0;
-  do {
-    got = ::read(input_, buffer_.data(), buffer_.size());
-  } while (got < 0 && errno == EINTR);
+  const long got = readInput(input_, buffer_.data(), buffer_.size());
   if (got <= 0) {
     ended_ = true;  // end of input, or an input that cannot be read: no key comes any more
     return false;

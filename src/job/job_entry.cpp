@@ -70,7 +70,7 @@ std::optional<Decimal> askStandardLength(Console& console) {
     }
     console.consolePrint("\r\n   Standard length ? =  ");
     Decimal typed;
-    ReadResult read = console.readFormatted("%D", &typed);
+    ReadResult read = console.readNumbers({&typed});
     if (read.ended) {
       return std::nullopt;
     }
@@ -115,7 +115,7 @@ bool pieceLineFits(const Decimal& length, long count, const Decimal& standardLen
 PieceLine readPieceLine(Console& console, CutJob& job, int slot) {
   Decimal length = 1.0f;
   long count = 0;
-  ReadResult read = console.readFormatted("%D  %ld", &length, &count);
+  ReadResult read = console.readNumbers({&length, &count});
   if (read.ended) {
     return PieceLine::InputEnded;
   }

@@ -10,9 +10,6 @@ namespace pq35 {
 
 namespace {
 
-// No budget: a search whose cost is bounded beforehand runs to its end.
-constexpr std::int64_t Unlimited = INT64_MAX;
-
 // How many patterns the kinds before `end` have that fit, counted up to just past `limit`.
 std::int64_t patternsBefore(const SearchProblem& problem, int end, std::int64_t limit) {
   std::int64_t found = 0;

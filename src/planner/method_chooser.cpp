@@ -51,8 +51,6 @@ constexpr std::int64_t MaxMeetWalkNodes = 1 << 20;
 // Below this sure cost (2 ms) a meet in the middle is not weighed: counting its halves would
 // take a good part of what it could save.
 constexpr std::int64_t MeetWorthFromCost = 20'000'000;
-// No budget at all: a method whose cost is bounded beforehand runs to its end.
-constexpr std::int64_t Unlimited = INT64_MAX;
 
 // A method whose cost is bounded before it starts.
 enum class SureMethod { None, ReachableSums, ResidueTablesAlone, MeetInTheMiddle };

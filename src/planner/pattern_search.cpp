@@ -32,9 +32,6 @@ std::optional<SlotCounts> unbudgeted(const BudgetedOutcome& outcome) {
   return std::get<Finished>(outcome).counts;
 }
 
-// No budget: the method runs to its end.
-constexpr std::int64_t Unlimited = INT64_MAX;
-
 // The tests' meet in the middle: any table that memory allows, the walk and the table weighed
 // as the chooser weighs them.
 std::optional<SlotCounts> searchByAnyMeetInTheMiddle(const SearchProblem& problem,

@@ -56,6 +56,10 @@ struct Finished {
 /// What a search with a node budget gives.
 using BudgetedOutcome = std::variant<GivenUp, Finished>;
 
+/// The node budget of a search that is to run to its end: one whose cost is bounded beforehand,
+/// or the tests' unbudgeted runs.
+inline constexpr std::int64_t Unlimited = INT64_MAX;
+
 /// The finished search's answer, or nullptr when it gave up. Not for a temporary outcome,
 /// which would leave the pointer dangling.
 inline const Finished* finishedOutcome(const BudgetedOutcome& outcome) {

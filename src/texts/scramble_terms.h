@@ -34,6 +34,17 @@ inline constexpr ScrambleTerms ConsoleTerms{{11, 23, 71, 37, 89}, {37, 53, 5, 29
 /// The counter must stay at or below this so that (c + a2) x (c + a3) fits in 32 bits.
 inline constexpr std::int32_t LargestSafeCounter = 46000;
 
+/// Whether a branch keeps the promises above: positive terms, an offset that takes no printable
+/// byte past 255, and products that fit in 32 bits up to LargestSafeCounter.
+constexpr bool isSafeBranch(const ScrambleBranch& branch) {
+  const std::int64_t largest = LargestSafeCounter;
+  return branch.a1 > 0 && branch.a2 > 0 && branch.a3 > 0 && branch.m1 > 0 && branch.m2 > 0 &&
+         126 + (branch.m1 - 1) + (branch.m2 - 1) < 256 && (largest + branch.a1) <= INT32_MAX &&
+         (largest + branch.a2) * (largest + branch.a3) <= INT32_MAX;
+}
+static_assert(isSafeBranch(FileTerms.a) && isSafeBranch(FileTerms.b) &&
+              isSafeBranch(ConsoleTerms.a) && isSafeBranch(ConsoleTerms.b));
+
 /// What is added to a plain byte at counter value `c` (already advanced): the first term plus
 /// the second term, modulo 256.
 constexpr std::uint8_t scrambleOffset(const ScrambleTerms& terms, std::int32_t c) {

@@ -1,7 +1,5 @@
 // A signal that ends the run removes the registered temporary files that are still the files
 // made, and the process ends by that very signal.
-#include "common/fatal_signals.h"
-
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -12,6 +10,7 @@
 #include <functional>
 #include <vector>
 
+#include "common/fatal_signals.h"
 #include "files/file_system.h"
 #include "support/temp_directory.h"
 
@@ -20,13 +19,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Runs `body` in a child process with default signal dispositions and the fatal handlers
-// installed; returns its wait status.
-int inChild(const std::function<void()>& body) {
+// Runs `body` in a child process with default signal dispositions, but for those `ignored`, and
+// the fatal handlers installed; returns its wait status.
+int inChild(const std::function<void()>& body, const std::vector<int>& ignored = {}) {
   pid_t child = ::fork();
   if (child == 0) {
     for (int number = 1; number < NSIG; ++number) {
       ::signal(number, SIG_DFL);
+    }
+    for (int number : ignored) {
+      ::signal(number, SIG_IGN);
     }
     installFatalSignalHandlers();
     body();
@@ -108,6 +110,41 @@ TEST(FatalSignalsTest, FileSizeLimitAndClosedPipeAreIgnoredAndInterruptEndsWith1
       EXPECT_EQ(WEXITSTATUS(status), c.status);
     }
   }
+}
+
+TEST(FatalSignalsTest, ASignalIgnoredBeforehandStaysIgnoredAndTheOthersEndTheRun) {
+  // As nohup leaves SIGHUP, and a shell's background job SIGINT and SIGQUIT.
+  const std::vector<int> ignoredBeforehand = {SIGHUP, SIGINT, SIGQUIT, SIGUSR2, SIGRTMIN + 1};
+  const int caught[] = {SIGTERM, SIGUSR1, SIGALRM, SIGRTMIN, SIGRTMAX};
+  const int status = inChild(
+      [&] {
+        int faults = 0;
+        for (int number : ignoredBeforehand) {
+          struct sigaction now {};
+          ::sigaction(number, nullptr, &now);
+          faults += now.sa_handler == SIG_IGN ? 0 : 1;
+          ::raise(number);  // ignored: the child goes on
+        }
+        for (int number : caught) {
+          struct sigaction now {};
+          ::sigaction(number, nullptr, &now);
+          faults += (now.sa_flags & SA_SIGINFO) != 0 ? 0 : 1;
+        }
+        // No signal is left blocked by the installing.
+        sigset_t mask;
+        ::sigprocmask(SIG_SETMASK, nullptr, &mask);
+        for (int number = 1; number < NSIG; ++number) {
+          faults += ::sigismember(&mask, number) == 1 ? 1 : 0;
+        }
+        if (faults > 0) {
+          ::_exit(faults);
+        }
+        ::raise(SIGTERM);
+      },
+      ignoredBeforehand);
+  ASSERT_TRUE(WIFSIGNALED(status))
+      << (WIFEXITED(status) ? WEXITSTATUS(status) : -1) << " dispositions or mask bits are wrong";
+  EXPECT_EQ(WTERMSIG(status), SIGTERM);
 }
 
 }  // namespace

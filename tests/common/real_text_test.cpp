@@ -1,6 +1,5 @@
 // Floating-point text without the C++ library's floating-point charconv (the web build's library
-// lacks it): printf and strtod give the very texts and values std::to_chars and std::from_chars
-// give.
+// lacks it): printf gives the very texts std::to_chars gives.
 #include "common/real_text.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +8,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <limits>
 #include <string>
 #include <vector>
@@ -46,6 +46,18 @@ std::vector<float> hardFloats() {
   return values;
 }
 
+TEST(RealTextTest, AFixedTextLongerThanAnyReportShowsIsWrittenWhole) {
+  for (int decimals : {0, 3, 100, 400}) {
+    SCOPED_TRACE(decimals);
+    const double value = -std::numeric_limits<double>::max();
+    const int length = std::snprintf(nullptr, 0, "%.*f", decimals, value);
+    std::string expected(static_cast<std::size_t>(length) + 1, '\0');
+    std::snprintf(expected.data(), expected.size(), "%.*f", decimals, value);
+    expected.resize(static_cast<std::size_t>(length));
+    EXPECT_EQ(fixedRealText(value, decimals), expected);
+  }
+}
+
 // The fallbacks serve the web build, whose C library (emscripten's) prints and reads exactly;
 // they are compared where the C++ library has floating-point charconv to compare with, on Linux.
 #if defined(__cpp_lib_to_chars) && __cpp_lib_to_chars >= 201611L && !defined(_WIN32)
@@ -66,44 +78,17 @@ TEST(RealTextTest, ShortestTextIsTheTextToCharsWrites) {
 }
 
 TEST(RealTextTest, FixedTextIsTheTextToCharsWrites) {
-  const double values[] = {0.0, 0.125, 0.375, 2.5, 26.666666666666668, 1e-7, 123456789.005,
-                           1e300, -3.25, 0.5, 1.5, 99.995, 8.0 / 3.0};
+  const double values[] = {0.0,  0.125,         0.375,    2.5,   26.666666666666668,
+                           1e-7, 123456789.005, 1e300,    -3.25, 0.5,
+                           1.5,  99.995,        8.0 / 3.0};
   for (double value : values) {
     for (int decimals : {0, 1, 2, 3, 6}) {
       char text[400];
       const std::string expected(
-          text, std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals)
-                    .ptr);
+          text,
+          std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals).ptr);
       EXPECT_EQ(byPrintf::fixedRealText(value, decimals), expected) << value << " " << decimals;
     }
-  }
-}
-
-TEST(RealTextTest, ReadingGivesWhatFromCharsGives) {
-  const char* const texts[] = {
-      "16.05", "0.015", "-7", "2147483.5", "150000.13", "1e10", "1E-3", "1e", "1e+", ".5", "5.",
-      "-", "", "abc", "inf", "-infinity", "nan", "nan(123)", "+5", " 5", "0x1p3", "-0x10",
-      "1e39", "-1e39", "1e-50", "1e-400", "1e400", "3.4028235e38", "1.17549435e-38",
-      "12,5", "3.5.2", "4x", "0.000000000000000000000000000000000000000000001"};
-  for (const char* text : texts) {
-    SCOPED_TRACE(std::string("\"") + text + "\"");
-    const char* last = text + std::char_traits<char>::length(text);
-    float libraryFloat = -1;
-    float ownFloat = -1;
-    std::from_chars_result library = std::from_chars(text, last, libraryFloat);
-    RealRead own = byPrintf::readReal(text, last, ownFloat);
-    EXPECT_EQ(own.error, library.ec);
-    EXPECT_EQ(own.end - text, library.ptr - text);
-    EXPECT_TRUE(ownFloat == libraryFloat || (std::isnan(ownFloat) && std::isnan(libraryFloat)))
-        << ownFloat << " " << libraryFloat;
-    double libraryDouble = -1;
-    double ownDouble = -1;
-    library = std::from_chars(text, last, libraryDouble);
-    own = byPrintf::readReal(text, last, ownDouble);
-    EXPECT_EQ(own.error, library.ec);
-    EXPECT_EQ(own.end - text, library.ptr - text);
-    EXPECT_TRUE(ownDouble == libraryDouble || (std::isnan(ownDouble) && std::isnan(libraryDouble)))
-        << ownDouble << " " << libraryDouble;
   }
 }
 

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <string>
 #include <vector>
 
@@ -42,8 +41,8 @@ TEST(ConsoleLineInputTest, EchoesAtTheCursorKeepingTheCellsAttribute) {
   console.setTextAttribute(Yellow);
   console.consolePrint("Q = ");
   console.typeLine("12");
-  float value = 0;
-  ReadResult read = console.readFormatted("%f", &value);
+  Decimal value = 0;
+  ReadResult read = console.readNumbers({&value});
   EXPECT_EQ(read.stored, 1);
   EXPECT_FALSE(read.ended);
   EXPECT_EQ(value, 12.0f);
@@ -65,7 +64,7 @@ TEST(ConsoleLineInputTest, BackspaceTakesBackTypedCharactersOnly) {
   console.pressKey(KeyBackspace);  // nothing more to take back: the prompt stays
   console.typeLine("7");
   long value = 0;
-  console.readFormatted("%ld", &value);
+  console.readNumbers({&value});
   EXPECT_EQ(value, 7);
   EXPECT_EQ(console.text(1, 1, 4), "N=7 ");
 }
@@ -73,9 +72,9 @@ TEST(ConsoleLineInputTest, BackspaceTakesBackTypedCharactersOnly) {
 TEST(ConsoleLineInputTest, ATabSeparatesNumbersAndShowsAsABlank) {
   TestConsole console;
   console.typeLine("2\t5");
-  float length = 0;
+  Decimal length = 0;
   long count = 0;
-  ReadResult read = console.readFormatted("%f  %ld", &length, &count);
+  ReadResult read = console.readNumbers({&length, &count});
   EXPECT_EQ(read.stored, 2);
   EXPECT_EQ(length, 2.0f);
   EXPECT_EQ(count, 5);
@@ -103,8 +102,8 @@ TEST(ConsoleLineInputTest, AControlCharacterStandsAsAQuestionMarkAndNoNumberIsJo
     SCOPED_TRACE(c.name);
     TestConsole console;
     console.pressKeysThenEnter(c.keys);
-    float value = 0;
-    ReadResult read = console.readFormatted("%f", &value);
+    Decimal value = 0;
+    ReadResult read = console.readNumbers({&value});
     EXPECT_EQ(read.stored, c.line == "34" || c.line == "3\t4" ? 1 : 0);
     EXPECT_EQ(console.text(1, 1, 4), c.shown + std::string(4 - c.shown.size(), ' '));
   }
@@ -121,8 +120,7 @@ TEST(ConsoleLineInputTest, BackspaceErasesWhatItTakesAfterTheEchoScrolledTheScre
   }
   console.type("5");
   console.pressKey(KeyEnter);
-  ASSERT_EQ(console.readFormatted("%%").stored, 0);  // takes the line, reads nothing of it
-  EXPECT_EQ(console.typedAhead(), std::string(77, '1') + "5\n");
+  EXPECT_EQ(console.readLine(), std::string(77, '1') + "5\n");
   // Enter scrolled the screen once more: the prompt's row is now the third from the bottom.
   EXPECT_EQ(console.text(ScreenRows - 2), "Q=" + std::string(77, '1') + "5");
   EXPECT_EQ(console.text(ScreenRows - 1), std::string(ScreenColumns, ' '));
@@ -159,8 +157,7 @@ TEST(ConsoleLineInputTest, WordEraseAndKillTakeBackTheLastWordOrTheWholeLine) {
     console.useEditingKeys(WordErase, Kill);
     console.consolePrint("Q=");
     console.typeLine(c.typed);
-    console.readFormatted("%%");  // takes the line, reads nothing of it
-    EXPECT_EQ(console.typedAhead(), c.line + "\n");
+    EXPECT_EQ(console.readLine(), c.line + "\n");
     // Only what the line holds is left on the screen.
     EXPECT_EQ(console.text(1), "Q=" + c.line + std::string(ScreenColumns - 2 - c.line.size(), ' '));
     EXPECT_EQ(console.text(2), std::string(ScreenColumns, ' '));
@@ -170,8 +167,8 @@ TEST(ConsoleLineInputTest, WordEraseAndKillTakeBackTheLastWordOrTheWholeLine) {
 TEST(ConsoleLineInputTest, EndOfInputKeyOnAnEmptyLineEndsTheInput) {
   TestConsole console;
   console.pressKey(KeyEndOfInput);
-  float value = 5;
-  ReadResult read = console.readFormatted("%f", &value);
+  Decimal value = 5;
+  ReadResult read = console.readNumbers({&value});
   EXPECT_EQ(read.stored, 0);
   EXPECT_TRUE(read.ended);
   EXPECT_EQ(value, 5.0f);
@@ -211,8 +208,8 @@ TEST(ConsoleLineInputTest, ALineHoldsAtMost127CharactersAndWhatIsTypedBeyondIsDr
     SCOPED_TRACE(c.name);
     TestConsole console;
     console.pressKeysThenEnter(c.keys);
-    float value = 0;
-    EXPECT_EQ(console.readFormatted("%f", &value).stored, 0);
+    Decimal value = 0;
+    EXPECT_EQ(console.readNumbers({&value}).stored, 0);
     EXPECT_EQ(console.typedAhead(), c.line + "\n");
     EXPECT_EQ(console.beeps(), c.beeps);
     EXPECT_TRUE(console.scriptUsedUp());
@@ -264,9 +261,9 @@ TEST(ConsoleFormattedReadTest, ReadsARealAndAWholeNumberAsScanfDoes) {
     SCOPED_TRACE(c.name);
     TestConsole console;
     console.type(c.typed);
-    float length = -1.0f;
+    Decimal length = -1.0f;
     long count = -1;
-    ReadResult read = console.readFormatted("%f  %ld", &length, &count);
+    ReadResult read = console.readNumbers({&length, &count});
     EXPECT_EQ(read.stored, c.stored);
     EXPECT_EQ(read.ended, c.ended);
     EXPECT_EQ(length, c.length);
@@ -276,29 +273,15 @@ TEST(ConsoleFormattedReadTest, ReadsARealAndAWholeNumberAsScanfDoes) {
   }
 }
 
-TEST(ConsoleFormattedReadTest, ANumberMayEndAtTheCharacterTheFormatMatchesNext) {
-  TestConsole console;
-  console.typeLine("1.5,2 3%");
-  float a = 0;
-  float b = 0;
-  int c = 0;
-  ReadResult read = console.readFormatted("%f,%f %d%%", &a, &b, &c);
-  EXPECT_EQ(read.stored, 3);
-  EXPECT_EQ(a, 1.5f);
-  EXPECT_EQ(b, 2.0f);
-  EXPECT_EQ(c, 3);
-  EXPECT_EQ(console.typedAhead(), "\n");
-}
-
 TEST(ConsoleFormattedReadTest, InfinityAndNanAreReadAsReals) {
   const char* typed[] = {"inf\n", "INFINITY\n", "-Inf\n", "nan\n", "NaN\n"};
   for (const char* text : typed) {
     SCOPED_TRACE(text);
     TestConsole console;
     console.type(text);
-    float value = 0;
-    EXPECT_EQ(console.readFormatted("%f", &value).stored, 1);
-    EXPECT_TRUE(std::isinf(value) || std::isnan(value));
+    Decimal value = 0;
+    EXPECT_EQ(console.readNumbers({&value}).stored, 1);
+    EXPECT_TRUE(value.isInfinite() || value.isNaN());
   }
 }
 
@@ -306,17 +289,17 @@ TEST(ConsoleFormattedReadTest, TypedAheadNumbersAreUsedByLaterReadsWithoutWaitin
   TestConsole console;
   console.typeLine("250 100 4");
   console.typeLine("0 0");
-  float standard = 0;
-  float length = 0;
+  Decimal standard = 0;
+  Decimal length = 0;
   long count = 0;
-  ASSERT_EQ(console.readFormatted("%f", &standard).stored, 1);
+  ASSERT_EQ(console.readNumbers({&standard}).stored, 1);
   EXPECT_EQ(console.keysLeft(), 4u);  // the second line is not read yet
-  ASSERT_EQ(console.readFormatted("%f  %ld", &length, &count).stored, 2);
+  ASSERT_EQ(console.readNumbers({&length, &count}).stored, 2);
   EXPECT_EQ(console.keysLeft(), 4u);
   EXPECT_EQ(standard, 250.0f);
   EXPECT_EQ(length, 100.0f);
   EXPECT_EQ(count, 4);
-  ASSERT_EQ(console.readFormatted("%f  %ld", &length, &count).stored, 2);
+  ASSERT_EQ(console.readNumbers({&length, &count}).stored, 2);
   EXPECT_EQ(length, 0.0f);
   EXPECT_EQ(count, 0);
 }
@@ -325,22 +308,24 @@ TEST(ConsoleFormattedReadTest, DiscardingTheTypedLineDropsWhatItLeftUnread) {
   TestConsole console;
   console.typeLine("abc 5");
   console.typeLine("6");
-  float value = 0;
-  EXPECT_EQ(console.readFormatted("%f", &value).stored, 0);
-  EXPECT_EQ(console.readFormatted("%f", &value).stored, 0);  // the same character stops it again
+  Decimal value = 0;
+  EXPECT_EQ(console.readNumbers({&value}).stored, 0);
+  EXPECT_EQ(console.readNumbers({&value}).stored, 0);  // the same character stops it again
   console.discardTypedLine();
-  EXPECT_EQ(console.readFormatted("%f", &value).stored, 1);
+  EXPECT_EQ(console.readNumbers({&value}).stored, 1);
   EXPECT_EQ(value, 6.0f);
 }
 
-TEST(ConsoleFormattedReadTest, RealsRoundToTheNearestSinglePrecisionValue) {
+TEST(ConsoleFormattedReadTest, RealsAreKeptExactlyAsTyped) {
   TestConsole console;
-  console.typeLine("2.35 0.1");
-  float a = 0;
-  float b = 0;
-  console.readFormatted("%f %f", &a, &b);
-  EXPECT_EQ(a, 2.35f);
-  EXPECT_EQ(b, 0.1f);
+  const std::string finest = "2.35000000000000000000000000001";
+  console.typeLine(finest + " 0.1");
+  Decimal a;
+  Decimal b;
+  EXPECT_EQ(console.readNumbers({&a, &b}).stored, 2);
+  EXPECT_EQ(a, *Decimal::fromText(finest));
+  EXPECT_NE(a, *Decimal::fromText("2.35"));
+  EXPECT_EQ(b.text(), "0.1");
 }
 
 }  // namespace

@@ -110,11 +110,11 @@ TEST_F(StreamConsoleTest, ByteZeroWaitsOnlyBrieflyForAScanCodeThatHasNotCome) {
 
 TEST_F(StreamConsoleTest, LinesEndedByCarriageReturnAndLineFeedAreReadAsOneLineEach) {
   feed("10\r\n3 4\r\n");
-  float standard = 0;
-  float length = 0;
+  Decimal standard = 0;
+  Decimal length = 0;
   long count = 0;
-  ASSERT_EQ(console_->readFormatted("%f", &standard).stored, 1);
-  ASSERT_EQ(console_->readFormatted("%f  %ld", &length, &count).stored, 2);
+  ASSERT_EQ(console_->readNumbers({&standard}).stored, 1);
+  ASSERT_EQ(console_->readNumbers({&length, &count}).stored, 2);
   EXPECT_EQ(standard, 10.0f);
   EXPECT_EQ(count, 4);
   // The echo of each line ends it once: the second line stands on row 2.

@@ -14,6 +14,9 @@ namespace {
 
 using Entries = std::array<PieceEntry, MaxPieceTypes>;
 
+// The row on which every later asking of the standard length stands.
+constexpr int RepeatedQuestionRow = 6;
+
 // The entries as the dialog should leave them: the taken ones in order, the rest empty.
 Entries taken(std::initializer_list<PieceEntry> typed) {
   Entries entries;
@@ -112,8 +115,8 @@ TEST(JobEntryTest, TakesValuesWithinTheirRangesAndEndsAsTheInputSays) {
       {"a standard length below one hundredth is refused", "0.005\n0.01\n0 0\n",
        JobEntryResult::Taken, 0.01f, none},
       {"a standard length above the largest is refused",
-       "2147483.641\n2147483.65\n1e10\n2147483.64\n2147483.64 1\n0 0\n",
-       JobEntryResult::Taken, typed("2147483.64"), taken({{typed("2147483.64"), 1}})},
+       "2147483.641\n2147483.65\n1e10\n2147483.64\n2147483.64 1\n0 0\n", JobEntryResult::Taken,
+       typed("2147483.64"), taken({{typed("2147483.64"), 1}})},
       // Lengths are kept exactly as typed, and compared so.
       {"lengths are kept to the last typed digit", "16.049999\n16.049999 1\n0 0\n",
        JobEntryResult::Taken, typed("16.049999"), taken({{typed("16.049999"), 1}})},
@@ -203,6 +206,10 @@ TEST(JobEntryTest, RefusedStandardLengthIsBlankedBeforeItIsAskedAgain) {
       {"shorter answer after a longer one", "-5\n-55\n7\n0 0\n"},
       {"answer that ran on to the next row", "-5\n-" + std::string(70, '5') + "\n7\n0 0\n"},
       {"unreadable answer", "-5\n12,5 mm\n7\n0 0\n"},
+      // The echo of the refused answer ends on the bottom row, which the blanking must leave
+      // alone: blanking it would scroll the whole dialog up a row.
+      {"answer after empty lines down to the bottom row",
+       "-5\n" + std::string(ScreenRows - RepeatedQuestionRow - 1, '\n') + "-5\n7\n0 0\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -213,7 +220,9 @@ TEST(JobEntryTest, RefusedStandardLengthIsBlankedBeforeItIsAskedAgain) {
     for (int column = 1; column <= 80; ++column) {
       EXPECT_EQ(dialog.console.attributeAt(column, 6), Yellow) << column;
     }
-    EXPECT_EQ(dialog.console.text(7), std::string(80, ' '));
+    for (int row = RepeatedQuestionRow + 1; row <= ScreenRows; ++row) {
+      EXPECT_EQ(dialog.console.text(row), std::string(80, ' ')) << "row " << row;
+    }
     EXPECT_EQ(pieceRow(dialog.console, 5), padded("Enter L1  and  N1 =  0 0"));
   }
 }

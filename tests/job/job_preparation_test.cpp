@@ -1,3 +1,5 @@
+#include "job/job_preparation.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "job/job_preparation.h"
 #include "support/prepared_job.h"
 
 namespace pq35::testing {
@@ -212,6 +213,38 @@ TEST(JobPreparationTest, ShortPiecesSortBehindTheEmptySlots) {
   EXPECT_EQ(job.piece(7).perBar, 12);
   EXPECT_EQ(job.typesWhole, 1);
   EXPECT_EQ(job.typesWithDecimals, 1);
+}
+
+TEST(JobPreparationTest, SevenPieceTypesSortLongestFirstFromAnyTypedOrder) {
+  // Length k is typed with the number k, so the number in a slot tells which length is there.
+  struct Case {
+    const char* name;
+    std::vector<int> typed;  // the lengths in the order typed
+  };
+  std::vector<Case> cases = {
+      {"longest typed last", {1, 2, 3, 4, 5, 6, 7}},
+      {"longest typed first", {7, 6, 5, 4, 3, 2, 1}},
+      {"shortest typed first and longest in the middle", {1, 3, 5, 7, 6, 4, 2}},
+      {"the two longest typed last", {3, 4, 5, 1, 2, 6, 7}},
+  };
+  std::vector<int> order = {1, 2, 3, 4, 5, 6, 7};
+  do {
+    cases.push_back({"one of every order", order});
+  } while (std::next_permutation(order.begin(), order.end()));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.typed) + " (" + c.name + ")");
+    CutJob job = typedJob(10.0f, {});
+    for (int slot = 1; slot <= MaxPieceTypes; ++slot) {
+      const int length = c.typed[static_cast<std::size_t>(slot - 1)];
+      job.entry(slot) = PieceEntry{static_cast<float>(length), length};
+    }
+    prepareJob(job);
+    std::string sorted;
+    for (int slot = 1; slot <= MaxPieceTypes; ++slot) {
+      sorted += std::to_string(job.piece(slot).count);
+    }
+    ASSERT_EQ(sorted, "7654321");
+  }
 }
 
 TEST(JobPreparationTest, EqualLengthsKeepTheirTypedOrder) {
