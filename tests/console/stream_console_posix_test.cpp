@@ -127,7 +127,7 @@ TEST_F(StreamConsoleTest, AFunctionKeyInsideALineStandsAsAQuestionMarkAndJoinsNo
     const char* name;
     std::string input;
     std::string line;  // the line the reads are given, without its '\n'
-    int stored;        // how many numbers "%f  %ld" takes from it
+    int stored;        // how many numbers a length and a count take from it
   };
   using namespace std::string_literals;
   const Case cases[] = {
@@ -142,12 +142,13 @@ TEST_F(StreamConsoleTest, AFunctionKeyInsideALineStandsAsAQuestionMarkAndJoinsNo
     SCOPED_TRACE(c.name);
     release();
     feed(c.input);
-    ASSERT_EQ(console_->readFormatted("%%").stored, 0);  // takes the line, reads nothing of it
-    EXPECT_EQ(console_->typedAhead(), c.line + "\n");
+    EXPECT_EQ(console_->readLine(), c.line + "\n");
     EXPECT_EQ(console_->screen().rowBytes(1).substr(0, c.line.size() + 1), c.line + " ");
-    float length = 0;
+    release();
+    feed(c.input);
+    Decimal length = 0;
     long count = 0;
-    EXPECT_EQ(console_->readFormatted("%f  %ld", &length, &count).stored, c.stored);
+    EXPECT_EQ(console_->readNumbers({&length, &count}).stored, c.stored);
   }
 }
 
