@@ -15,7 +15,8 @@ struct PaneRow {
 };
 
 /// Reads `capture-pane -p -e` output: SGR colour codes are followed across cells and rows, as
-/// tmux writes only the changes.
+/// tmux writes only the changes, and characters drawn in the line graphics set (between shift
+/// out and shift in) are the box characters they show.
 std::vector<PaneRow> parsePane(const std::string& captured);
 
 /// The row's text without trailing blanks.
