@@ -150,9 +150,10 @@ void removeSignalHandlers() {
 }
 
 // One colour pair per foreground colour, pair n + 1 for curses colour n, all on black. Returns
-// the number of foreground colours: 16, 8, or 0 on a terminal without colour.
+// the number of foreground colours: 16, 8, or 0 on a terminal without colour or where the
+// environment asks for none (NO_COLOR).
 int startColours() {
-  if (!::has_colors() || ::start_color() != OK) {
+  if (environmentRefusesColour() || !::has_colors() || ::start_color() != OK) {
     return 0;
   }
   int count = COLORS >= 16 && COLOR_PAIRS > 16 ? 16 : 8;

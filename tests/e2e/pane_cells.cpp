@@ -129,11 +129,13 @@ std::vector<PaneRow> parsePane(const std::string& captured) {
     } else if (lineGraphics && static_cast<unsigned char>(byte) < 0x80) {
       rows.back().glyphs.push_back(lineGraphic(byte));
       rows.back().colours.push_back(pcColour(state));
+      rows.back().bold.push_back(state.bold);
       ++at;
     } else {
       const std::size_t length = utf8Length(static_cast<unsigned char>(byte));
       rows.back().glyphs.push_back(captured.substr(at, length));
       rows.back().colours.push_back(pcColour(state));
+      rows.back().bold.push_back(state.bold);
       at += length;
     }
   }

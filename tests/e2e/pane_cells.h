@@ -12,6 +12,7 @@ namespace pq35::testing {
 struct PaneRow {
   std::vector<std::string> glyphs;
   std::vector<int> colours;
+  std::vector<bool> bold;  ///< drawn bold (bright, where a terminal has no bright colours)
 };
 
 /// Reads `capture-pane -p -e` output: SGR colour codes are followed across cells and rows, as
