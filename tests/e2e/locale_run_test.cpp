@@ -3,6 +3,7 @@
 // whose character set lacks the box characters (C, POSIX, ISO-8859-1): the frames are lines,
 // and a character is shown as itself where the set holds it, else as '?'.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -168,6 +169,27 @@ struct CharacterSetCase {
 
 void PrintTo(const CharacterSetCase& c, std::ostream* out) { *out << c.name; }
 
+// Ends a run under script(1) still going when the test ends (one that failed half way): the
+// window's end does not reach a program that script runs on a terminal of its own, but the end
+// of script does (it hangs that terminal up).
+class ScriptRunGuard {
+ public:
+  explicit ScriptRunGuard(TmuxSession& session) : session_(session) {}
+  ~ScriptRunGuard() {
+    const pid_t script = session_.paneProgram();
+    std::ifstream name("/proc/" + std::to_string(script) + "/comm");
+    std::string command;
+    if (script > 0 && name >> command && command == "script") {
+      ::kill(script, SIGKILL);
+    }
+  }
+  ScriptRunGuard(const ScriptRunGuard&) = delete;
+  ScriptRunGuard& operator=(const ScriptRunGuard&) = delete;
+
+ private:
+  TmuxSession& session_;
+};
+
 class CharacterSetTest : public ::testing::TestWithParam<CharacterSetCase> {};
 
 // The program runs under script(1) in the window, which keeps every byte sent to the terminal:
@@ -185,6 +207,7 @@ TEST_P(CharacterSetTest, FramesAreLinesAndCharactersAreShownAsTheSetHoldsThem) {
   TmuxSession session("unset LANG LC_CTYPE LC_ALL; export " + c.variables + "; script -qefc \"'" +
                           PQ35_BINARY + "'\" sent; echo \"status=$?\"; stty -a; sleep 60",
                       directory.path(), 80, 25);
+  const ScriptRunGuard guard(session);
   ASSERT_TRUE(session.waitForText(plainTextLines("title.txt").back())) << session.capturePane();
   std::vector<PaneRow> rows = parsePane(session.capturePane(true));
   EXPECT_EQ(rowsText(rows, 0, ScreenRows - 1), titleScreen());
