@@ -29,7 +29,7 @@ struct ProgramOptions {
   /// The CPU time the run may use (RLIMIT_CPU), 0 for no bound. A whole run of a small job takes
   /// a few hundredths of a second, so one that spins (a dialog that never ends where its input
   /// does) is ended by SIGXCPU within this, long before the timeout; runs of long plans set 0.
-  int cpuSecondsLimit = 2;
+  int cpuSecondsLimit = 1;
   /// Runs the program as this user and group (the caller must be root); supplementary groups
   /// are dropped.
   std::optional<uid_t> user;
