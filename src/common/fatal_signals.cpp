@@ -14,6 +14,7 @@ using PathChar = std::filesystem::path::value_type;
 constexpr std::size_t MaxTemporaryFiles = 8;
 constexpr std::size_t PathCapacity = 4096;  // characters, the terminating zero included
 constexpr std::size_t ResetCapacity = 255;
+constexpr std::size_t NoteCapacity = 511;
 
 enum SlotState : int { Free, Filling, Taken };
 
@@ -30,6 +31,9 @@ struct FatalEndCleanup {
   std::array<char, ResetCapacity> reset{};
   std::atomic<std::size_t> resetLength{0};
   std::atomic<bool> restoreTerminal{false};
+  std::array<char, NoteCapacity> note{};
+  std::size_t noteLength = 0;
+  std::atomic<bool> notePending{false};  // the note is kept and not written yet
   std::atomic<bool> started{false};
 };
 FatalEndCleanup cleanup;
@@ -50,6 +54,19 @@ void registerTerminalRestore(std::string_view resetSequence) {
 }
 
 void unregisterTerminalRestore() { cleanup.restoreTerminal.store(false); }
+
+void keepNoteForAfterTerminalRestore(std::string_view note) {
+  cleanup.notePending.store(false);
+  cleanup.noteLength = std::min(note.size(), cleanup.note.size());
+  std::copy_n(note.data(), cleanup.noteLength, cleanup.note.data());
+  cleanup.notePending.store(true);
+}
+
+void writeNoteAfterTerminalRestore() {
+  if (cleanup.notePending.exchange(false)) {
+    platform::writeToStandardError(cleanup.note.data(), cleanup.noteLength);
+  }
+}
 
 int registerTemporaryFile(const std::filesystem::path& path, FileIdentity identity) {
   const std::filesystem::path::string_type& name = path.native();
@@ -84,6 +101,7 @@ void cleanUpBeforeFatalEnd() {
     platform::writeToStandardOutput(cleanup.reset.data(), cleanup.resetLength.load());
     platform::restoreSavedTerminalModes();
   }
+  writeNoteAfterTerminalRestore();
   for (TemporarySlot& slot : cleanup.temporaries) {
     if (slot.state.load() == Taken) {
       platform::removeIfStillTheFile(slot.path.data(), slot.identity);

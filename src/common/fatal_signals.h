@@ -40,6 +40,14 @@ void registerTerminalRestore(std::string_view resetSequence);
 /// A fatal signal no longer touches the terminal: the program has given it back itself.
 void unregisterTerminalRestore();
 
+/// Keeps `note` (one line with its line end; at most 511 bytes are kept) to be written on
+/// standard error once the terminal is back to normal: by `writeNoteAfterTerminalRestore`, or
+/// by a fatal end, after the terminal's restore. Written once, whichever comes first.
+void keepNoteForAfterTerminalRestore(std::string_view note);
+
+/// Writes the kept note on standard error, unless it was written already.
+void writeNoteAfterTerminalRestore();
+
 /// Until `unregisterTemporaryFile` with the result, a fatal signal removes `path` if it still
 /// names the file `identity` (a link, a FIFO or another file put in its place is left alone).
 /// `path` is kept as given, so a relative one must stay valid (the run never changes its
@@ -65,9 +73,10 @@ class FatalSignalsDeferred {
   FatalSignalsDeferred& operator=(const FatalSignalsDeferred&) = delete;
 };
 
-/// Restores the terminal and removes the registered temporary files, as a fatal signal does
-/// before the process ends. Only async-signal-safe work: callable from a signal handler (and from
-/// another thread, as a Windows console event handler runs). Only its first call does anything.
+/// Restores the terminal, writes the kept note and removes the registered temporary files, as a
+/// fatal signal does before the process ends. Only async-signal-safe work: callable from a signal
+/// handler (and from another thread, as a Windows console event handler runs). Only its first call
+/// does anything.
 void cleanUpBeforeFatalEnd();
 
 }  // namespace pq35

@@ -12,6 +12,9 @@ namespace pq35::platform {
 /// Writes `length` bytes to standard output, retrying after interruptions; gives up quietly.
 void writeToStandardOutput(const char* bytes, std::size_t length);
 
+/// Writes `length` bytes to standard error, as `writeToStandardOutput` does to standard output.
+void writeToStandardError(const char* bytes, std::size_t length);
+
 /// Sets the terminal on standard input back to the modes that `saveTerminalModes` saved; does
 /// nothing when none were saved.
 void restoreSavedTerminalModes();

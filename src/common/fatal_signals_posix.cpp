@@ -147,9 +147,11 @@ bool saveTerminalModes() {
 
 namespace platform {
 
-void writeToStandardOutput(const char* bytes, std::size_t length) {
+namespace {
+
+void writeWhole(int descriptor, const char* bytes, std::size_t length) {
   while (length > 0) {
-    ssize_t written = ::write(STDOUT_FILENO, bytes, length);
+    ssize_t written = ::write(descriptor, bytes, length);
     if (written < 0 && errno == EINTR) {
       continue;
     }
@@ -159,6 +161,16 @@ void writeToStandardOutput(const char* bytes, std::size_t length) {
     bytes += written;
     length -= static_cast<std::size_t>(written);
   }
+}
+
+}  // namespace
+
+void writeToStandardOutput(const char* bytes, std::size_t length) {
+  writeWhole(STDOUT_FILENO, bytes, length);
+}
+
+void writeToStandardError(const char* bytes, std::size_t length) {
+  writeWhole(STDERR_FILENO, bytes, length);
 }
 
 void restoreSavedTerminalModes() {

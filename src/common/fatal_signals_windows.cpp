@@ -103,8 +103,9 @@ bool saveTerminalModes() {
 
 namespace platform {
 
-void writeToStandardOutput(const char* bytes, std::size_t length) {
-  HANDLE output = ::GetStdHandle(STD_OUTPUT_HANDLE);
+namespace {
+
+void writeWhole(HANDLE output, const char* bytes, std::size_t length) {
   while (length > 0) {
     DWORD written = 0;
     if (!::WriteFile(output, bytes, static_cast<DWORD>(length), &written, nullptr) ||
@@ -114,6 +115,16 @@ void writeToStandardOutput(const char* bytes, std::size_t length) {
     bytes += written;
     length -= written;
   }
+}
+
+}  // namespace
+
+void writeToStandardOutput(const char* bytes, std::size_t length) {
+  writeWhole(::GetStdHandle(STD_OUTPUT_HANDLE), bytes, length);
+}
+
+void writeToStandardError(const char* bytes, std::size_t length) {
+  writeWhole(::GetStdHandle(STD_ERROR_HANDLE), bytes, length);
 }
 
 void restoreSavedTerminalModes() {

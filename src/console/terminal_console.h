@@ -15,7 +15,9 @@ class TerminalConsole : public Console {
  public:
   /// Takes over the terminal on standard input and output. When TERM is unset or names a type
   /// that is unknown or cannot place the cursor ("dumb"), draws for a fallback type that every
-  /// emulator speaks and says so in one line on standard error. Nothing when curses cannot work
+  /// emulator speaks and says so in one line on standard error: where standard error is this
+  /// terminal, once the terminal is given back (on every way out, a fatal signal's too), else at
+  /// once. Nothing when curses cannot work
   /// with the terminal at all (no usable type is installed); the terminal is then left as it was.
   static std::unique_ptr<TerminalConsole> open();
 

@@ -4,8 +4,10 @@
 #include <curses.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstddef>
 #include <cstdint>
+#include <cwchar>
 #include <string>
 #include <vector>
 
@@ -17,7 +19,18 @@
 namespace pq35 {
 namespace {
 
-// Box characters drawn with curses' line graphics where the locale cannot show Unicode.
+// Whether the locale's character set holds `character`, so that the terminal can be sent it.
+bool localeHolds(char32_t character) {
+  if (character < 128) {
+    return character >= 32 && character != 127;
+  }
+  char bytes[MB_LEN_MAX];
+  std::mbstate_t state{};
+  return std::wcrtomb(bytes, static_cast<wchar_t>(character), &state) !=
+         static_cast<std::size_t>(-1);
+}
+
+// The box characters, drawn with curses' line graphics where the locale lacks them.
 const cchar_t* lineGraphic(std::uint8_t character) {
   switch (character) {
   case BoxTopLeft:
@@ -38,6 +51,18 @@ const cchar_t* lineGraphic(std::uint8_t character) {
 }
 
 }  // namespace
+
+std::array<char32_t, 256> glyphsForLocale() {
+  std::array<char32_t, 256> glyphs{};
+  for (int byte = 0; byte < 256; ++byte) {
+    const auto character = static_cast<std::uint8_t>(byte);
+    const char32_t glyph = cp437ToUnicode(character);
+    glyphs[character] = localeHolds(glyph)                  ? glyph
+                        : lineGraphic(character) != nullptr ? ShownAsLineGraphic
+                                                            : U'?';
+  }
+  return glyphs;
+}
 
 void TerminalConsole::finish() { showModel(); }
 
@@ -140,19 +165,20 @@ void TerminalConsole::drawCell(int column, int row, const Cell& cell) {
   CursesColour colour = cursesColourFor(cell.attribute & 15, session_->colourCount);
   attr_t attributes = colour.bold ? A_BOLD : A_NORMAL;
   short pair = session_->colourCount > 0 ? static_cast<short>(colour.colour + 1) : 0;
-  cchar_t glyph{};
-  const cchar_t* line = session_->unicode ? nullptr : lineGraphic(cell.character);
-  if (line != nullptr) {
-    glyph = *line;
-    glyph.attr = attributes | static_cast<attr_t>(COLOR_PAIR(pair));
+  wchar_t text[CCHARW_MAX + 1] = {};
+  const char32_t shown = session_->glyphs[cell.character];
+  if (shown == ShownAsLineGraphic) {
+    // The line graphic's own attribute (the alternate character set, where the terminal draws
+    // lines with one) is kept beside the cell's colour.
+    attr_t lineAttributes = A_NORMAL;
+    short linePair = 0;
+    ::getcchar(lineGraphic(cell.character), text, &lineAttributes, &linePair, nullptr);
+    attributes |= lineAttributes;
   } else {
-    char32_t shown = cp437ToUnicode(cell.character);
-    if (!session_->unicode && shown > 127) {
-      shown = '?';
-    }
-    wchar_t text[2] = {static_cast<wchar_t>(shown), L'\0'};
-    setcchar(&glyph, text, attributes, pair, nullptr);
+    text[0] = static_cast<wchar_t>(shown);
   }
+  cchar_t glyph{};
+  ::setcchar(&glyph, text, attributes, pair, nullptr);
   // The bottom right cell cannot move the cursor on, so curses reports an error there even
   // though the glyph is drawn.
   mvadd_wch(row - 1, column - 1, &glyph);

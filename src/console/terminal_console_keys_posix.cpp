@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cwchar>
 #include <optional>
 
 #include "console/terminal_console.h"
@@ -24,6 +25,9 @@ static_assert(CursesKeyDown == KEY_DOWN && CursesKeyUp == KEY_UP && CursesKeyLef
               CursesKeyPadLowerRight == KEY_C3 && CursesKeyEnd == KEY_END &&
               CursesKeyFind == KEY_FIND && CursesKeySelect == KEY_SELECT);
 
+// What a byte stands for that the locale's character set has no character for.
+constexpr char32_t UnknownCharacter = U'\uFFFD';
+
 // A short wait after Escape, so a lone Escape key does not feel slow.
 constexpr int EscapeDelayMilliseconds = 25;
 
@@ -40,6 +44,27 @@ void teachKeySequences() {
   for (const PcKeySequence& key : pcKeySequences()) {
     ::define_key(key.bytes.c_str(), cursesValueFor(key.key));
   }
+}
+
+// One key from curses, as `wget_wch` gives it. Where every byte is a character of its own (a
+// single-byte character set: C, POSIX, ISO-8859-1), a byte at a time: curses' own wide read
+// waits without end for the rest of a byte that the set has no character for (any byte above
+// 127 under C), and every key after it is lost. Such a byte is a character without a glyph.
+int readCursesKey(bool singleByteCharacters, wint_t& value) {
+  if (!singleByteCharacters) {
+    return ::wget_wch(stdscr, &value);
+  }
+  const int key = ::wgetch(stdscr);
+  if (key == ERR) {
+    return ERR;
+  }
+  if (key >= KEY_MIN) {
+    value = static_cast<wint_t>(key);
+    return KEY_CODE_YES;
+  }
+  const wint_t character = std::btowc(key);
+  value = character != WEOF ? character : static_cast<wint_t>(UnknownCharacter);
+  return OK;
 }
 
 }  // namespace
@@ -82,7 +107,7 @@ std::optional<KeyPress> TerminalConsole::nextKey() {
     }
     wint_t value = 0;
     errno = 0;
-    int status = wget_wch(stdscr, &value);
+    int status = readCursesKey(session_->singleByteCharacters, value);
     std::optional<KeyPress> key;
     if (status != ERR) {
       afterResize = false;

@@ -5,8 +5,8 @@
 #include "console/terminal_console_posix.h"
 
 #include <curses.h>
-#include <langinfo.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <termcap.h>
 #include <unistd.h>
 
@@ -16,7 +16,6 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <new>
 #include <string>
 #include <utility>
@@ -116,14 +115,28 @@ void appendCapability(std::string& text, const char* name) {
   }
 }
 
-// From here on a signal that ends the run gives the terminal back first (the fatal signal
-// handlers themselves are installed at start-up), and a resize is noticed while no key is read.
-void installSignalHandlers() {
+// What a signal that ends the run sends the terminal to give it back: the cursor to the bottom
+// left of the window (as curses leaves it on a terminal without an alternate screen, where a
+// note may follow), the colours reset, the cursor shown, the keypad mode and the alternate
+// screen left. Registered again whenever the window changes size.
+void registerRestoreSequence() {
   std::string reset;
+  char* move = ::tigetstr(const_cast<char*>("cup"));
+  if (move != nullptr && move != reinterpret_cast<char*>(-1) && LINES > 0) {
+    if (const char* bottomLeft = ::tiparm(move, LINES - 1, 0)) {
+      reset += bottomLeft;
+    }
+  }
   for (const char* name : {"sgr0", "cnorm", "rmkx", "rmcup"}) {
     appendCapability(reset, name);
   }
   registerTerminalRestore(reset);
+}
+
+// From here on a signal that ends the run gives the terminal back first (the fatal signal
+// handlers themselves are installed at start-up), and a resize is noticed while no key is read.
+void installSignalHandlers() {
+  registerRestoreSequence();
   struct sigaction resize {};
   resize.sa_handler = noteWindowResized;
   resize.sa_flags = 0;  // no SA_RESTART: a wait for a key is interrupted, and curses looks again
@@ -137,9 +150,10 @@ void removeSignalHandlers() {
 }
 
 // One colour pair per foreground colour, pair n + 1 for curses colour n, all on black. Returns
-// the number of foreground colours: 16, 8, or 0 on a terminal without colour.
+// the number of foreground colours: 16, 8, or 0 on a terminal without colour or where the
+// environment asks for none (NO_COLOR).
 int startColours() {
-  if (!::has_colors() || ::start_color() != OK) {
+  if (environmentRefusesColour() || !::has_colors() || ::start_color() != OK) {
     return 0;
   }
   int count = COLORS >= 16 && COLOR_PAIRS > 16 ? 16 : 8;
@@ -187,8 +201,18 @@ SCREEN* cursesFor(const char* type, bool& known) {
   return screen;
 }
 
+// Whether standard error writes to the terminal that the screen is drawn on.
+bool standardErrorIsTheTerminal() {
+  struct stat output {};
+  struct stat errors {};
+  return ::isatty(STDERR_FILENO) && ::fstat(STDOUT_FILENO, &output) == 0 &&
+         ::fstat(STDERR_FILENO, &errors) == 0 && S_ISCHR(errors.st_mode) &&
+         errors.st_rdev == output.st_rdev;
+}
+
 // Curses for the terminal type that TERM names or, when it names none that can draw the
-// screen, for the first fallback type installed, which one line on standard error names.
+// screen, for the first fallback type installed, which one line on standard error names: at
+// once, or when it would be drawn over, after the terminal is given back.
 // Nothing when no type can draw.
 SCREEN* startCurses() {
   const char* term = std::getenv("TERM");
@@ -203,11 +227,14 @@ SCREEN* startCurses() {
   for (const char* fallback : FallbackTerminalTypes) {
     bool known = false;
     if (SCREEN* screen = cursesFor(fallback, known)) {
-      // Written in the shell's modes: curses' own add no carriage return to a line feed.
-      ::reset_shell_mode();
-      std::string note = fallbackTerminalNote(fault, term != nullptr ? term : "", fallback);
-      std::fprintf(stderr, "%s\n", note.c_str());
-      ::reset_prog_mode();
+      const std::string note =
+          fallbackTerminalNote(fault, term != nullptr ? term : "", fallback) + "\n";
+      if (standardErrorIsTheTerminal()) {
+        // The first screen would wipe it at once: it is written once the terminal is back.
+        keepNoteForAfterTerminalRestore(note);
+      } else {
+        std::fputs(note.c_str(), stderr);
+      }
       return screen;
     }
   }
@@ -235,7 +262,8 @@ std::unique_ptr<TerminalConsole> TerminalConsole::open() {
     }
     installSignalHandlers();
   }
-  session->unicode = std::strcmp(::nl_langinfo(CODESET), "UTF-8") == 0;
+  session->glyphs = glyphsForLocale();
+  session->singleByteCharacters = MB_CUR_MAX == 1;
   session->editing = setUpKeyboard();
   session->colourCount = startColours();
   std::unique_ptr<TerminalConsole> console(new TerminalConsole(std::move(session)));
@@ -255,6 +283,7 @@ void TerminalConsole::restore() {
   ::endwin();
   removeSignalHandlers();
   ::delscreen(session_->curses);
+  writeNoteAfterTerminalRestore();
 }
 
 void TerminalConsole::redrawWindow() {
@@ -268,6 +297,7 @@ void TerminalConsole::fitWindow() {
   if (size.rows != LINES || size.columns != COLS) {
     ::resize_term(size.rows, size.columns);
     ::clearok(curscr, TRUE);  // what the terminal kept of the old size is no longer known
+    registerRestoreSequence();
   }
   int rows = 0;
   int columns = 0;

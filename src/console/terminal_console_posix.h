@@ -8,6 +8,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <array>
 #include <csignal>
 
 #include "console/terminal_console.h"
@@ -35,10 +36,19 @@ struct ResizeWatch {
 };
 extern ResizeWatch resizeWatch;
 
+// Stands in `Session::glyphs` for a box character that the locale's character set lacks.
+inline constexpr char32_t ShownAsLineGraphic = 0;
+
+/// What each code page 437 byte is drawn as in the current locale (see `Session::glyphs`).
+std::array<char32_t, 256> glyphsForLocale();
+
 struct TerminalConsole::Session {
   SCREEN* curses = nullptr;
-  int colourCount = 0;   // 16 or 8 usable foreground colours, 0 without colour
-  bool unicode = false;  // the locale can show every code page 437 glyph
+  int colourCount = 0;  // 16 or 8 usable foreground colours, 0 without colour
+  // What each code page 437 byte is drawn as: its glyph where the locale's character set holds
+  // it, else '?' (ShownAsLineGraphic: a box character drawn with the terminal's line graphics).
+  std::array<char32_t, 256> glyphs{};
+  bool singleByteCharacters = false;  // every byte typed is a character of its own
   EditingCharacters editing;
   bool restored = false;
 };

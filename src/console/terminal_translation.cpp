@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <sstream>
 #include <string_view>
 #include <utility>
@@ -359,6 +360,11 @@ std::vector<PcKeySequence> pcKeySequences() {
   addAltLetters(keys);
   addKeypad(keys);
   return keys;
+}
+
+bool environmentRefusesColour() {
+  const char* refused = std::getenv("NO_COLOR");
+  return refused != nullptr && *refused != '\0';
 }
 
 CursesColour cursesColourFor(std::uint8_t pcColour, int colourCount) {

@@ -132,6 +132,11 @@ struct CursesColour {
   bool operator==(const CursesColour&) const = default;
 };
 
+/// Whether the environment asks for text without colours: NO_COLOR is set and not empty. The
+/// screens are then drawn as on a terminal without colours (the bright colours as bold or
+/// bright text); the screen model keeps its colours all the same.
+bool environmentRefusesColour();
+
 /// The curses colour for a PC colour. PC numbers blue and red, cyan and brown the other way round
 /// from curses. With 16 colours or more the bright colours 8-15 are curses 8-15; with fewer they
 /// are the bold form of colours 0-7.

@@ -101,12 +101,20 @@ ConsoleCell consoleCellFor(const Cell& cell) {
   return ConsoleCell{static_cast<char16_t>(cp437ToUnicode(cell.character)), cell.attribute};
 }
 
-std::array<ConsoleCell, ScreenColumns * ScreenRows> consoleCellsFor(const Screen& screen) {
+ConsoleCell monochromeConsoleCellFor(const Cell& cell) {
+  ConsoleCell shown = consoleCellFor(cell);
+  shown.attribute = (cell.attribute & 8) != 0 ? White : LightGrey;
+  return shown;
+}
+
+std::array<ConsoleCell, ScreenColumns * ScreenRows> consoleCellsFor(const Screen& screen,
+                                                                    bool colours) {
   std::array<ConsoleCell, ScreenColumns * ScreenRows> cells{};
   for (int row = 1; row <= ScreenRows; ++row) {
     for (int column = 1; column <= ScreenColumns; ++column) {
       cells[static_cast<std::size_t>((row - 1) * ScreenColumns + column - 1)] =
-          consoleCellFor(screen.cell(column, row));
+          colours ? consoleCellFor(screen.cell(column, row))
+                  : monochromeConsoleCellFor(screen.cell(column, row));
     }
   }
   return cells;

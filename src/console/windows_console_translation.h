@@ -67,7 +67,14 @@ struct ConsoleCell {
 /// the PC's (blue 1, green 2, red 4, bright 8, background in the high four bits).
 ConsoleCell consoleCellFor(const Cell& cell);
 
-/// The whole model as console cells, row by row, as WriteConsoleOutputW takes them.
-std::array<ConsoleCell, ScreenColumns * ScreenRows> consoleCellsFor(const Screen& screen);
+/// The console cell for a cell of the model without colours, as where the environment asks for
+/// none (NO_COLOR): the glyph, in light grey, or in white where the cell's colour is bright, all
+/// on black.
+ConsoleCell monochromeConsoleCellFor(const Cell& cell);
+
+/// The whole model as console cells, row by row, as WriteConsoleOutputW takes them; without
+/// colours when `colours` is false.
+std::array<ConsoleCell, ScreenColumns * ScreenRows> consoleCellsFor(const Screen& screen,
+                                                                    bool colours = true);
 
 }  // namespace pq35

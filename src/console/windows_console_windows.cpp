@@ -92,7 +92,8 @@ struct WindowsConsole::Session {
   COORD bufferSize{};  // the buffer's size when last fitted
   bool ended = false;  // the console gives no more keys
   KeyPress repeatedKey{};
-  int repeats = 0;  // how often repeatedKey is still to come (a key held down)
+  int repeats = 0;      // how often repeatedKey is still to come (a key held down)
+  bool colours = true;  // false where the environment asks for none (NO_COLOR)
 };
 
 std::unique_ptr<WindowsConsole> WindowsConsole::open() {
@@ -104,6 +105,7 @@ std::unique_ptr<WindowsConsole> WindowsConsole::open() {
   }
   auto session = std::make_unique<Session>();
   session->input = ::GetStdHandle(STD_INPUT_HANDLE);
+  session->colours = !environmentRefusesColour();
   session->buffer = createRunBuffer();
   if (session->buffer == INVALID_HANDLE_VALUE) {
     return nullptr;
@@ -238,7 +240,8 @@ void WindowsConsole::showModel() {
       (!session_->redrawWhole && model.generation() == session_->drawnGeneration)) {
     return;
   }
-  std::array<ConsoleCell, ScreenColumns* ScreenRows> cells = consoleCellsFor(model);
+  std::array<ConsoleCell, ScreenColumns* ScreenRows> cells =
+      consoleCellsFor(model, session_->colours);
   int first = ScreenRows;
   int last = -1;
   for (int row = 0; row < ScreenRows; ++row) {

@@ -1,7 +1,9 @@
 // The built program on a real terminal (a detached tmux window) whose TERM names no type that can
 // draw the screen: it draws for a type every emulator speaks, says so on standard error, and
-// each screen is seen while it waits.
+// each screen is seen while it waits. Where standard error is that terminal, the note comes once
+// the terminal is given back, however the run ends.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <fstream>
 #include <sstream>
@@ -77,6 +79,89 @@ TEST(TerminalTypeTest, UnsetUnknownOrDumbTypeDrawsForAFallbackTypeAndSaysSo) {
     EXPECT_TRUE(stillRunning(session)) << session.capturePane();
     session.typeText("a");
     expectEndedAndRestored(session, 'a');
+  }
+}
+
+// `text` as an 80-column window shows it: broken into rows of 80 characters.
+std::string asWindowRows(const std::string& text) {
+  std::string rows;
+  for (std::size_t at = 0; at < text.size(); at += 80) {
+    rows += text.substr(at, 80) + (at + 80 < text.size() ? "\n" : "");
+  }
+  return rows;
+}
+
+std::size_t occurrences(const std::string& text, const std::string& part) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+    ++count;
+  }
+  return count;
+}
+
+// The first screen would draw over the note at once: on the terminal it comes after the run,
+// once, on every way out, before what the run says at its end.
+TEST(TerminalTypeTest, NoteOnTheTerminalItselfComesOnceTheTerminalIsGivenBack) {
+  if (!TmuxSession::available()) {
+    GTEST_SKIP() << "tmux is not installed";
+  }
+  enum class End { LastKey, InputEnded, Interrupt, Terminate, Hangup };
+  struct Case {
+    const char* name;
+    End end;
+    int status;
+    std::string after;  // what follows the note, before the status
+  };
+  const Case cases[] = {
+      {"the last key", End::LastKey, 97, ""},
+      {"the input ends", End::InputEnded, 1,
+       asWindowRows("pq35: input ended before a standard length was entered; nothing was planned") +
+           "\n"},
+      {"Ctrl-C", End::Interrupt, 130, ""},
+      {"SIGTERM", End::Terminate, 143, "Terminated\n"},  // the shell names the signal
+      {"SIGHUP", End::Hangup, 129, "bash: line 1: "},
+  };
+  const std::string note = asWindowRows(
+      "pq35: terminal type \"dumb\" cannot place the cursor; drawing the screen for "
+      "terminal type \"ansi\" instead");
+  const std::string lastTitleLine = plainTextLines("title.txt").back();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDirectory directory;
+    TmuxSession session(
+        std::string("TERM=dumb '") + PQ35_BINARY + "'; echo \"status=$?\"; sleep 60",
+        directory.path(), 80, 25);
+    ASSERT_TRUE(session.waitForText(lastTitleLine)) << session.capturePane();
+    std::this_thread::sleep_for(milliseconds(200));
+    EXPECT_EQ(session.capturePane().find("pq35:"), std::string::npos) << session.capturePane();
+    switch (c.end) {
+    case End::LastKey:
+      session.typeText("x10\r0 0\r");
+      ASSERT_TRUE(session.waitForText("Total waste")) << session.capturePane();
+      session.typeText("\ra");
+      break;
+    case End::InputEnded:
+      session.typeText("x");
+      ASSERT_TRUE(session.waitForText("Standard length ? =")) << session.capturePane();
+      session.sendKeys({"C-d"});
+      break;
+    case End::Interrupt:
+      session.sendKeys({"C-c"});
+      break;
+    case End::Terminate:
+      ::kill(session.paneProgram(), SIGTERM);
+      break;
+    case End::Hangup:
+      ::kill(session.paneProgram(), SIGHUP);
+      break;
+    }
+    const std::string status = "status=" + std::to_string(c.status) + "\n";
+    ASSERT_TRUE(session.waitForText(status)) << session.capturePane();
+    const std::string pane = session.capturePane();
+    const std::size_t at = pane.find(note + "\n" + c.after);
+    EXPECT_NE(at, std::string::npos) << pane;
+    EXPECT_LT(at, pane.find(status)) << pane;
+    EXPECT_EQ(occurrences(pane, "pq35: terminal type"), 1u) << pane;
   }
 }
 

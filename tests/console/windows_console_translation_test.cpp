@@ -149,6 +149,37 @@ TEST(WindowsConsoleTranslationTest, CellsKeepTheirAttributeAndShowTheirUnicodeGl
   }
 }
 
+// Without colours (NO_COLOR) a cell is drawn as on a terminal without them: light grey, and
+// white where its colour is bright; the glyph stays.
+TEST(WindowsConsoleTranslationTest, CellsWithoutColoursAreLightGreyOrWhiteWhereBright) {
+  struct CellCase {
+    const char* name;
+    Cell cell;
+    ConsoleCell expected;
+  };
+  const CellCase cases[] = {
+      {"cyan, the frame's colour", {BoxTopLeft, Cyan}, {u'\u250c', LightGrey}},
+      {"light grey", {'a', LightGrey}, {u'a', LightGrey}},
+      {"yellow", {'A', Yellow}, {u'A', White}},
+      {"light green", {'g', LightGreen}, {u'g', White}},
+      {"white", {'w', White}, {u'w', White}},
+      {"a background is dropped", {'x', 0x1E}, {u'x', White}},
+      {"a dim colour on a background", {'y', 0x13}, {u'y', LightGrey}},
+  };
+  for (const CellCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(monochromeConsoleCellFor(c.cell), c.expected);
+  }
+  Screen screen;
+  screen.clear(LightGrey);
+  screen.put('R', Yellow);
+  screen.put('C', Cyan);
+  auto cells = consoleCellsFor(screen, false);
+  EXPECT_EQ(cells[0], (ConsoleCell{u'R', White}));
+  EXPECT_EQ(cells[1], (ConsoleCell{u'C', LightGrey}));
+  EXPECT_EQ(consoleCellsFor(screen)[0], (ConsoleCell{u'R', Yellow}));
+}
+
 TEST(WindowsConsoleTranslationTest, WholeModelComesRowByRow) {
   Screen screen;
   screen.clear(LightGrey);

@@ -66,6 +66,37 @@ std::size_t utf8Length(unsigned char lead) {
   return 1;
 }
 
+// The glyph of a character drawn in the terminal's line graphics (the VT100 special graphics
+// set, which tmux's capture marks by shifting out and back in): the single-line box characters.
+std::string lineGraphic(char character) {
+  switch (character) {
+  case 'l':
+    return "\u250c";
+  case 'k':
+    return "\u2510";
+  case 'm':
+    return "\u2514";
+  case 'j':
+    return "\u2518";
+  case 'q':
+    return "\u2500";
+  case 'x':
+    return "\u2502";
+  case 't':
+    return "\u251c";
+  case 'u':
+    return "\u2524";
+  case 'v':
+    return "\u2534";
+  case 'w':
+    return "\u252c";
+  case 'n':
+    return "\u253c";
+  default:
+    return std::string(1, character);
+  }
+}
+
 std::string trimmed(std::string text) {
   text.erase(text.find_last_not_of(' ') + 1);
   return text;
@@ -76,6 +107,7 @@ std::string trimmed(std::string text) {
 std::vector<PaneRow> parsePane(const std::string& captured) {
   std::vector<PaneRow> rows(1);
   SgrState state;
+  bool lineGraphics = false;  // shifted out to the line graphics set
   std::size_t at = 0;
   while (at < captured.size()) {
     const char byte = captured[at];
@@ -91,10 +123,19 @@ std::vector<PaneRow> parsePane(const std::string& captured) {
     } else if (byte == '\n') {
       rows.emplace_back();
       ++at;
+    } else if (byte == '\x0e' || byte == '\x0f') {
+      lineGraphics = byte == '\x0e';
+      ++at;
+    } else if (lineGraphics && static_cast<unsigned char>(byte) < 0x80) {
+      rows.back().glyphs.push_back(lineGraphic(byte));
+      rows.back().colours.push_back(pcColour(state));
+      rows.back().bold.push_back(state.bold);
+      ++at;
     } else {
       const std::size_t length = utf8Length(static_cast<unsigned char>(byte));
       rows.back().glyphs.push_back(captured.substr(at, length));
       rows.back().colours.push_back(pcColour(state));
+      rows.back().bold.push_back(state.bold);
       at += length;
     }
   }

@@ -12,10 +12,12 @@ namespace pq35::testing {
 struct PaneRow {
   std::vector<std::string> glyphs;
   std::vector<int> colours;
+  std::vector<bool> bold;  ///< drawn bold (bright, where a terminal has no bright colours)
 };
 
 /// Reads `capture-pane -p -e` output: SGR colour codes are followed across cells and rows, as
-/// tmux writes only the changes.
+/// tmux writes only the changes, and characters drawn in the line graphics set (between shift
+/// out and shift in) are the box characters they show.
 std::vector<PaneRow> parsePane(const std::string& captured);
 
 /// The row's text without trailing blanks.

@@ -1,7 +1,6 @@
 // The job dialog typed on a real terminal (a detached tmux window) as a user types and pastes it:
-// characters the screen cannot show, pasted line ends, Enter between L and N, refused answers
-// of every length, Backspace after scrolling, and the terminal's own line editing keys. Each
-// case is the dialog's screen and the report it leads to.
+// characters the screen cannot show, pasted line ends, Backspace after scrolling, Ctrl-L, and the
+// terminal's own line editing keys. Each case is the dialog's screen and the report it leads to.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -96,67 +95,23 @@ TEST(TerminalLineInputTest, TheDialogShowsAndTakesWhatWasTyped) {
     GTEST_SKIP() << "tmux is not installed";
   }
   const std::string report2000 = "Standard length =  2000\n No.        2\n Len.    1250  Waste\n";
-  const std::string zeros75(75, '0');
+  // One case for each thing the terminal itself does to what is typed; the dialog's own rules
+  // (refused answers blanked, answers shown on their rows) are checked on the test console
+  // (tests/job/job_entry_test.cpp).
   const Case cases[] = {
-      {"a character without a PC glyph in the standard length is text: asked again",
-       {typed("60\u20ac00\r"), typed("2000\r"), typed("1250 2\r0 0")},
+      {"characters without a PC glyph are text, a no-break space separates L and N",
+       {typed("60\u20ac00\r"), typed("2000\r"), typed("1250\u00a02\r0 0")},
        dialogRows("60?00", {"   Enter L1  and  N1 =  1250 2", "   Enter L2  and  N2 =  0 0"}),
        "\r",
        report2000},
-      {"a multiplication sign in a piece line is text: the line is asked again",
-       {typed("2000\r"), typed("1250\u00d712\r"), typed("1250 2\r0 0")},
-       dialogRows("2000", {"   Enter L1  and  N1 =  1250 2", "   Enter L2  and  N2 =  0 0"}),
-       "\r",
-       report2000},
-      {"a no-break space separates L and N",
-       {typed("2000\r"), typed("1250\u00a02\r0 0")},
-       dialogRows("2000", {"   Enter L1  and  N1 =  1250 2", "   Enter L2  and  N2 =  0 0"}),
-       "\r",
-       report2000},
-      {"a pasted job with CR LF line ends",
-       {typed("2000\r\n1250 2\r\n0 0")},
+      {"CR LF line ends, pasted and with the LF a moment after its CR",
+       {typed("2000\r\n1250 2\r"), pause(), typed("\n0 0")},
        dialogRows("2000", {"   Enter L1  and  N1 =  1250 2", "   Enter L2  and  N2 =  0 0"}),
        "\r\n",
        report2000},
-      {"the LF of a CR LF a moment after its CR",
-       {typed("2000\r"), pause(), typed("\n1250 2\r"), pause(), typed("\n0 0")},
-       dialogRows("2000", {"   Enter L1  and  N1 =  1250 2", "   Enter L2  and  N2 =  0 0"}),
-       "\r\n",
-       report2000},
-      {"Enter between L and N: the answer taken is shown on its question's row alone",
-       {typed("2000\r"), typed("1250\r"), typed("2\r"), typed("0 0")},
-       dialogRows("2000", {"   Enter L1  and  N1 =  1250 2", "   Enter L2  and  N2 =  0 0"}),
-       "\r", report2000},
-      {"an answer taken after empty lines is shown on its question's row",
-       {typed("2000\r"), typed("\r\r1250.50\r\r2\r"), typed("0 0")},
-       dialogRows("2000", {"   Enter L1  and  N1 =  1250.5 2", "   Enter L2  and  N2 =  0 0"}),
-       "\r", "Standard length =  2000\n No.          2\n Len.   1250.50    Waste\n"},
-      {"a long answer taken is shown on its question's row alone",
-       {typed("2000\r"), typed(std::string(60, '0') + "1250 2\r"), typed("0 0")},
-       dialogRows("2000", {"   Enter L1  and  N1 =  1250 2", "   Enter L2  and  N2 =  0 0"}),
-       "\r", report2000},
-      {"a refused piece line is blanked to the end of its echo",
-       {typed("2000\r"), typed("2001.00000000000000000000000 1\r"), typed("1250 2\r0 0")},
-       dialogRows("2000", {"   Enter L1  and  N1 =  1250 2", "   Enter L2  and  N2 =  0 0"}),
-       "\r",
-       report2000},
-      {"a refused answer that ran on to the next row is blanked there too",
-       {typed("2000\r"), typed("2001" + std::string(60, '0') + " 1\r"), typed("1250 2\r0 0")},
-       dialogRows("2000", {"   Enter L1  and  N1 =  1250 2", "   Enter L2  and  N2 =  0 0"}),
-       "\r",
-       report2000},
-      {"refused after an Enter between L and N, both rows are blanked",
-       {typed("2000\r"), typed("1250\r100000\r"), typed("1250 2\r0 0")},
-       dialogRows("2000", {"   Enter L1  and  N1 =  1250 2", "   Enter L2  and  N2 =  0 0"}),
-       "\r",
-       report2000},
-      {"the kill character clears the line",
-       {typed("2000\r"), typed("99 99"), key("C-u"), typed("1250 2\r0 0")},
-       dialogRows("2000", {"   Enter L1  and  N1 =  1250 2", "   Enter L2  and  N2 =  0 0"}),
-       "\r",
-       report2000},
-      {"the word erase character takes the last word",
-       {typed("2000\r"), typed("1250 99  "), key("C-w"), typed("2\r0 0")},
+      {"the kill character clears the line, the word erase character takes the last word",
+       {typed("2000\r"), typed("99 99"), key("C-u"), typed("1250 99  "), key("C-w"),
+        typed("2\r0 0")},
        dialogRows("2000", {"   Enter L1  and  N1 =  1250 2", "   Enter L2  and  N2 =  0 0"}),
        "\r",
        report2000},

@@ -6,6 +6,7 @@
 #include <array>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "support/test_console.h"
 
@@ -250,6 +251,73 @@ TEST(JobEntryTest, SeventhSlotStandsOnRowElevenAndEndsTheEntry) {
   Dialog dialog("20\n1 1\n2 2\n3 3\n4 4\n5 5\n6 6\n7 7\n");
   EXPECT_EQ(pieceRow(dialog.console, 11), padded("Enter L7  and  N7 =  7 7"));
   EXPECT_EQ(dialog.console.text(12), std::string(80, ' '));
+}
+
+// Rows 1 to 12 of the dialog, trailing blanks trimmed, each ended by '\n'.
+std::string dialogRows(const TestConsole& console) {
+  std::string text;
+  for (int row = 1; row <= 12; ++row) {
+    std::string line = console.text(row);
+    line.erase(line.find_last_not_of(' ') + 1);
+    text += line + "\n";
+  }
+  return text;
+}
+
+// Rows 1 to 12 as the dialog should leave them: the standard length `typed` on its first
+// asking, beside the hints, and `pieceRows` from row 5 on.
+std::string expectedDialogRows(const std::string& typed,
+                               const std::vector<std::string>& pieceRows) {
+  std::vector<std::string> rows(12);
+  rows[1] = padded("   Standard length ? =  " + typed, 41) + "L? and N? should be positive";
+  rows[2] = std::string(41, ' ') + "Enter \"0 0\" to finish";
+  for (std::size_t i = 0; i < pieceRows.size(); ++i) {
+    rows[4 + i] = pieceRows[i];
+  }
+  std::string text;
+  for (const std::string& row : rows) {
+    text += row + "\n";
+  }
+  return text;
+}
+
+// What the screen shows once an answer is taken or refused, however it was typed: each taken
+// piece line alone on its question's row, and nothing of a refused one left anywhere.
+TEST(JobEntryTest, EachAnswerIsShownOnItsQuestionsRowAloneAndRefusedOnesLeaveNothing) {
+  struct Case {
+    const char* name;
+    std::string typed;
+    std::vector<std::string> pieceRows;  // rows 5 on
+    Entries entries;
+  };
+  const std::vector<std::string> taken12502 = {"   Enter L1  and  N1 =  1250 2",
+                                               "   Enter L2  and  N2 =  0 0"};
+  const std::string zeros60(60, '0');
+  const Case cases[] = {
+      {"a character the screen cannot show in a piece line is text: the line is asked again",
+       "2000\n1250?12\n1250 2\n0 0\n", taken12502, taken({{1250.0f, 2}})},
+      {"Enter between L and N", "2000\n1250\n2\n0 0\n", taken12502, taken({{1250.0f, 2}})},
+      {"an answer taken after empty lines",
+       "2000\n\n\n1250.50\n\n2\n0 0\n",
+       {"   Enter L1  and  N1 =  1250.5 2", "   Enter L2  and  N2 =  0 0"},
+       taken({{1250.5f, 2}})},
+      {"a long answer taken", "2000\n" + zeros60 + "1250 2\n0 0\n", taken12502,
+       taken({{1250.0f, 2}})},
+      {"a refused piece line is blanked to the end of its echo",
+       "2000\n2001.00000000000000000000000 1\n1250 2\n0 0\n", taken12502, taken({{1250.0f, 2}})},
+      {"a refused answer that ran on to the next row is blanked there too",
+       "2000\n2001" + zeros60 + " 1\n1250 2\n0 0\n", taken12502, taken({{1250.0f, 2}})},
+      {"refused after an Enter between L and N, both rows are blanked",
+       "2000\n1250\n100000\n1250 2\n0 0\n", taken12502, taken({{1250.0f, 2}})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Dialog dialog(c.typed);
+    EXPECT_EQ(dialog.result, JobEntryResult::Taken);
+    EXPECT_EQ(dialog.job.standardLength, 2000.0f);
+    expectEntries(dialog.job, c.entries);
+    EXPECT_EQ(dialogRows(dialog.console), expectedDialogRows("2000", c.pieceRows));
+  }
 }
 
 }  // namespace

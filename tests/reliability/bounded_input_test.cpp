@@ -33,6 +33,7 @@ ProgramRun runOnEndlessLine(const TempDirectory& directory, std::size_t bytes) {
   options.arguments = {
       "-c", "head -c " + std::to_string(bytes) + " /dev/zero | tr '\\0' 1 | \"$0\"", PQ35_BINARY};
   options.timeoutSeconds = 120;
+  options.cpuSecondsLimit = 0;
   return runProgram(directory.path(), "", options);
 }
 

@@ -29,6 +29,7 @@ TEST_P(SignalDuringPlanTest, LeavesTheEarlierReportAndNoTemporaryFile) {
   bool signalledWhilePlanning = false;
   ProgramOptions options;
   options.timeoutSeconds = 60;
+  options.cpuSecondsLimit = 0;
   options.whileRunning = [&](pid_t program) {
     signalledWhilePlanning = hold.stopAtPlanStart(program);
     ::kill(program, signal.number);
@@ -62,6 +63,7 @@ TEST(ReportWhilePlanningTest, GrowsLineByLineBesideTheEarlierReportAndReplacesIt
   PlanHold hold(directory.path());
   ProgramOptions options;
   options.timeoutSeconds = 120;
+  options.cpuSecondsLimit = 0;
   options.whileRunning = [&](pid_t program) {
     for (bool held = hold.stopAtPlanStart(program); held; held = hold.stopAtNextWrite()) {
       seen.push_back({hold.heldText(), readFileBytes(directory.path() / "pq35")});

@@ -18,6 +18,7 @@ struct ProgramRun {
   double cpuSeconds = 0;          ///< user and system time the program used
   double elapsedSeconds = 0;      ///< wall-clock time from start to end
   bool timedOut = false;          ///< the runner ended it (SIGKILL) when its time was up
+  bool cpuLimitReached = false;   ///< it used up its CPU time (`cpuSecondsLimit`): SIGXCPU
   long maxResidentKilobytes = 0;  ///< the most memory the program held at once (its max RSS)
 };
 
@@ -25,6 +26,10 @@ struct ProgramRun {
 struct ProgramOptions {
   std::vector<std::string> arguments;
   int timeoutSeconds = 20;  ///< then the run is ended by SIGKILL
+  /// The CPU time the run may use (RLIMIT_CPU), 0 for no bound. A whole run of a small job takes
+  /// a few hundredths of a second, so one that spins (a dialog that never ends where its input
+  /// does) is ended by SIGXCPU within this, long before the timeout; runs of long plans set 0.
+  int cpuSecondsLimit = 1;
   /// Runs the program as this user and group (the caller must be root); supplementary groups
   /// are dropped.
   std::optional<uid_t> user;

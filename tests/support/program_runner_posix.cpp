@@ -1,5 +1,3 @@
-#include "support/program_runner.h"
-
 #include <fcntl.h>
 #include <grp.h>
 #include <poll.h>
@@ -11,6 +9,8 @@
 #include <chrono>
 #include <stdexcept>
 #include <thread>
+
+#include "support/program_runner.h"
 
 namespace pq35::testing {
 namespace {
@@ -61,6 +61,14 @@ bool setLimit(int resource, std::size_t bytes) {
   }
   if (options.memoryLimit && !setLimit(RLIMIT_AS, *options.memoryLimit)) {
     ::_exit(125);
+  }
+  if (options.cpuSecondsLimit > 0) {
+    // SIGXCPU at the soft limit; the hard one, a second later, kills whatever ignored it.
+    rlimit cpu{static_cast<rlim_t>(options.cpuSecondsLimit),
+               static_cast<rlim_t>(options.cpuSecondsLimit + 1)};
+    if (::setrlimit(RLIMIT_CPU, &cpu) != 0) {
+      ::_exit(125);
+    }
   }
   if (options.user) {
     if (::setgroups(0, nullptr) != 0 || ::setgid(*options.user) != 0 ||
@@ -188,6 +196,10 @@ ProgramRun runProgram(const std::filesystem::path& directory, const std::string&
                    static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
   run.maxResidentKilobytes = usage.ru_maxrss;
   run.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  run.cpuLimitReached =
+      options.cpuSecondsLimit > 0 && WIFSIGNALED(status) &&
+      (WTERMSIG(status) == SIGXCPU ||
+       (WTERMSIG(status) == SIGKILL && !run.timedOut && run.cpuSeconds >= options.cpuSecondsLimit));
   return run;
 }
 

@@ -200,5 +200,47 @@ TEST_F(WindowsConsoleRunTest, CtrlCDuringThePlanRemovesTheReportsTemporaryFile) 
   EXPECT_EQ(namesIn(directory_.path()), (std::vector<std::string>{"pq-35.doc", "pq35"}));
 }
 
+// Where NO_COLOR asks for no colours, the console cells are light grey, and white where their
+// colour is bright; Wine draws light grey in the terminal's own colour.
+TEST_F(WindowsConsoleRunTest, NoColorDrawsTheScreenInLightGreyAndWhite) {
+  auto session = std::make_unique<TmuxSession>(
+      "NO_COLOR=1 " + wineCommand(program_) + "; echo \"status=$?\"; sleep 60", directory_.path(),
+      80, 25);
+  ASSERT_TRUE(session->waitForText(plainTextLines("title.txt").back(), StartSeconds))
+      << session->capturePane();
+  // One letter per cell: 'w' white, 'd' the terminal's own colour, '?' any other colour.
+  auto mask = [](const std::vector<PaneRow>& rows) {
+    std::string text;
+    for (int i = 0; i < ScreenRows && i < static_cast<int>(rows.size()); ++i) {
+      std::string row;
+      const PaneRow& cells = rows[static_cast<std::size_t>(i)];
+      for (std::size_t cell = 0; cell < cells.glyphs.size(); ++cell) {
+        const int colour = cells.colours[cell];
+        row += cells.glyphs[cell] == " " ? ' ' : colour == 15 ? 'w' : colour < 0 ? 'd' : '?';
+      }
+      row.erase(row.find_last_not_of(' ') + 1);
+      text += row + "\n";
+    }
+    return text;
+  };
+  std::string expected = titleColours();
+  for (char& letter : expected) {
+    if (letter != ' ' && letter != '\n') {
+      letter = letter == 'C' ? 'd' : 'w';  // the frame is cyan, every title line bright
+    }
+  }
+  std::vector<PaneRow> rows;
+  waitUntil(
+      [&] {
+        rows = parsePane(session->capturePane(true));
+        return rowsText(rows, 0, ScreenRows - 1) == titleScreen() && mask(rows) == expected;
+      },
+      StepSeconds);
+  EXPECT_EQ(rowsText(rows, 0, ScreenRows - 1), titleScreen());
+  EXPECT_EQ(mask(rows), expected);
+  session->sendKeys({"C-c"});
+  EXPECT_TRUE(session->waitForText("status=130", StepSeconds)) << session->capturePane();
+}
+
 }  // namespace
 }  // namespace pq35::testing

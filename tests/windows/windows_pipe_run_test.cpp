@@ -34,6 +34,7 @@ void runBoth(BothRuns& runs, const std::filesystem::path& program, const std::st
   options.binary = wineLoader();
   options.arguments = {program.string()};
   options.timeoutSeconds = WindowsRunSeconds;
+  options.cpuSecondsLimit = 0;  // Wine itself takes CPU time to start
   runs.windows = runProgram(runs.windowsDirectory.path(), input, options);
 }
 
@@ -119,6 +120,7 @@ ProgramRun runAfterALoneZero(const std::filesystem::path& directory, const std::
   options.arguments = {"-c", "(sleep 1; printf '\\0'; sleep " + gap +
                                  "; printf 'H10\\n3 4\\n0 0\\nka') | " + starter};
   options.timeoutSeconds = WindowsRunSeconds;
+  options.cpuSecondsLimit = 0;  // Wine itself takes CPU time to start
   return runProgram(directory, "", options);
 }
 
@@ -184,6 +186,7 @@ TEST_F(WindowsPipeRunTest, ALinkToADirectoryNamedLikeTheReportIsLeftAloneAndName
     options.binary = wineLoader();
     options.arguments = {program_.string()};
     options.timeoutSeconds = WindowsRunSeconds;
+    options.cpuSecondsLimit = 0;  // Wine itself takes CPU time to start
     const ProgramRun windows = runProgram(run.path(), "x10\n3 4\n0 0\n\n\n", options);
     EXPECT_EQ(windows.exitStatus, 13) << windows.errors;
     EXPECT_NE(windows.output.find("PQ35 was NOT written: a directory link is in the way"),
