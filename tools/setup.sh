@@ -88,17 +88,6 @@ if [ -n "${1:-}" ]; then
   fi
 fi
 
-# The terminal's tests also run under an ISO-8859-1 locale, made from the locales package's
-# definitions where it is missing (they skip it, with a message, where it is not there).
-if ! locale -a 2>/dev/null | grep -qx 'en_US.iso88591'; then
-  echo "Making the locale en_US.ISO-8859-1"
-  if [ "$(id -u)" -ne 0 ]; then
-    sudo localedef -i en_US -f ISO-8859-1 en_US.ISO-8859-1
-  else
-    localedef -i en_US -f ISO-8859-1 en_US.ISO-8859-1
-  fi
-fi
-
 if [ "${1:-}" = web ]; then
   # The browser tests drive Debian's Chromium: puppeteer-core downloads no browser of its own.
   (cd tests/web && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund </dev/null)
