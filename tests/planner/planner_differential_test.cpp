@@ -28,6 +28,8 @@ constexpr NamedMethod Methods[] = {
     {"closed countdown", SearchMethod::ClosedCountdown},
     {"closed countdown by sum", SearchMethod::ClosedCountdownBySum},
     {"meet in the middle", SearchMethod::MeetInTheMiddle},
+    {"residue-keyed meet in the middle", SearchMethod::ResidueMeet},
+    {"exact fit first", SearchMethod::ExactFitFirst},
     {"reachable sums", SearchMethod::ReachableSums},
     {"residue classes", SearchMethod::ResidueClasses},
     {"residue classes, every other table", SearchMethod::ResidueClassesEveryOtherTable},
@@ -44,7 +46,8 @@ bool buildsResidueTables(SearchMethod method) {
 
 bool buildsTables(SearchMethod method) {
   return method == SearchMethod::ClosedCountdown || method == SearchMethod::ClosedCountdownBySum ||
-         method == SearchMethod::MeetInTheMiddle || buildsResidueTables(method);
+         method == SearchMethod::MeetInTheMiddle || method == SearchMethod::ResidueMeet ||
+         buildsResidueTables(method);
 }
 
 // Checks every method of the fast search against the literal countdown on every line of the

@@ -1,0 +1,450 @@
+// Meet in the middle keyed by residues. One kind, m, is left out of both halves: for any sum of
+// the others its best count follows in closed form, as many pieces as fit, which leaves the sum's
+// room modulo its length once its count no longer binds. The kinds before the split are listed
+// in one half, the others in the second, each ordered by sum; a sweep through the first half
+// keeps, for the window of second-half sums that m's pieces could complete, a set of their
+// residues modulo m's length, and asks it for the residue closest below the room's.
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
+#include "planner/closing_table.h"
+#include "planner/search_problem.h"
+
+namespace pq35 {
+
+namespace {
+
+// The sums are below 2^31: three passes of 11 bits order them.
+constexpr int DigitBits = 11;
+constexpr int SumBits = 33;
+
+// Orders `keys` by their bits from `low` up to `low` + SumBits, stably, through `spare`.
+void sortByBits(std::uint64_t* keys, std::uint64_t* spare, std::size_t n, int low) {
+  constexpr std::size_t Digits = std::size_t{1} << DigitBits;
+  if (n < 256) {
+    std::stable_sort(keys, keys + n,
+                     [low](std::uint64_t a, std::uint64_t b) { return (a >> low) < (b >> low); });
+    return;
+  }
+  std::uint64_t* from = keys;
+  std::uint64_t* to = spare;
+  for (int shift = low; shift < low + SumBits; shift += DigitBits) {
+    std::size_t start[Digits] = {};
+    for (std::size_t i = 0; i < n; ++i) {
+      ++start[(from[i] >> shift) & (Digits - 1)];
+    }
+    std::size_t total = 0;
+    for (std::size_t& bucket : start) {
+      std::size_t size = bucket;
+      bucket = total;
+      total += size;
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+      to[start[(from[i] >> shift) & (Digits - 1)]++] = from[i];
+    }
+    std::swap(from, to);
+  }
+  if (from != keys) {
+    std::memcpy(keys, from, n * sizeof(std::uint64_t));
+  }
+}
+
+// A set of positions below `size`, 64 to a word, with a word above for every 64 words below, so
+// that the greatest position at most some value is found in a few steps.
+class PredecessorSet {
+ public:
+  // `words` must hold wordsFor(size) words.
+  static std::size_t wordsFor(std::size_t size) {
+    std::size_t words = 0;
+    do {
+      size = (size + 63) / 64;
+      words += size;
+    } while (size > 1);
+    return words;
+  }
+
+  PredecessorSet(std::uint64_t* words, std::size_t size) {
+    std::size_t total = wordsFor(size);
+    std::memset(words, 0, total * sizeof(std::uint64_t));
+    do {
+      size = (size + 63) / 64;
+      levels_[depth_++] = words;
+      words += size;
+    } while (size > 1);
+  }
+
+  void insert(std::size_t position) {
+    for (int level = 0; level < depth_; ++level) {
+      std::uint64_t& word = levels_[level][position / 64];
+      bool wasEmpty = word == 0;
+      word |= std::uint64_t{1} << (position % 64);
+      if (!wasEmpty) {
+        return;
+      }
+      position /= 64;
+    }
+  }
+
+  void erase(std::size_t position) {
+    for (int level = 0; level < depth_; ++level) {
+      std::uint64_t& word = levels_[level][position / 64];
+      word &= ~(std::uint64_t{1} << (position % 64));
+      if (word != 0) {
+        return;
+      }
+      position /= 64;
+    }
+  }
+
+  // The greatest position in the set that is at most `position`, or -1.
+  std::int64_t atMost(std::int64_t position) const { return atMost(0, position); }
+
+ private:
+  std::int64_t atMost(int level, std::int64_t position) const {
+    if (position < 0) {
+      return -1;
+    }
+    std::size_t word = static_cast<std::size_t>(position) / 64;
+    unsigned bit = static_cast<unsigned>(position % 64);
+    std::uint64_t below = levels_[level][word] & (~std::uint64_t{0} >> (63 - bit));
+    if (below == 0) {
+      if (level + 1 == depth_) {
+        return -1;
+      }
+      std::int64_t earlier = atMost(level + 1, static_cast<std::int64_t>(word) - 1);
+      if (earlier < 0) {
+        return -1;
+      }
+      word = static_cast<std::size_t>(earlier);
+      below = levels_[level][word];
+    }
+    return static_cast<std::int64_t>(word * 64 + 63) - std::countl_zero(below);
+  }
+
+  std::uint64_t* levels_[8] = {};
+  int depth_ = 0;
+};
+
+class ResidueMeet {
+ public:
+  ResidueMeet(const SearchProblem& problem, const ResidueMeetPlan& plan)
+      : problem_(problem), plan_(plan) {
+    std::size_t m = static_cast<std::size_t>(plan.modulus);
+    modulus_ = problem.length[m];
+    room_ = problem.target - problem.lower[m] * modulus_;
+    spread_ = problem.upper[m] - problem.lower[m];
+    full_ = room_ - spread_ * modulus_;
+  }
+
+  std::optional<SlotCounts> run(SearchWorkspace& workspace) {
+    if (room_ < 0) {
+      return std::nullopt;  // not even the fewest pieces of m fit
+    }
+    std::size_t first = static_cast<std::size_t>(plan_.firstPatterns);
+    std::size_t second = static_cast<std::size_t>(plan_.secondPatterns);
+    auto* storage = static_cast<std::uint64_t*>(
+        workspace.closing.reserve(static_cast<std::size_t>(residueMeetBytes(plan_))));
+    firstSums_ = storage;
+    secondSums_ = firstSums_ + first;
+    keys_ = secondSums_ + second;
+    std::uint64_t* spare = keys_ + second;
+    // Both halves, each ordered by sum.
+    firstSize_ = list(0, plan_.split, firstSums_, first);
+    sortByBits(firstSums_, spare, firstSize_, 0);
+    secondSize_ = list(plan_.split, problem_.kinds, secondSums_, second);
+    sortByBits(secondSums_, spare, secondSize_, 0);
+    // The second half's entries by residue, each residue's in the order of their sums; the
+    // position of each entry there.
+    for (std::size_t i = 0; i < secondSize_; ++i) {
+      keys_[i] = (static_cast<std::uint64_t>(secondSums_[i] % static_cast<std::uint64_t>(modulus_))
+                  << 32) |
+                 i;
+    }
+    sortByBits(keys_, spare, secondSize_, 32);
+    positions_ = reinterpret_cast<std::uint32_t*>(spare);
+    for (std::size_t at = 0; at < secondSize_; ++at) {
+      positions_[keys_[at] & 0xffffffffu] = static_cast<std::uint32_t>(at);
+    }
+    std::uint64_t* words = spare + (secondSize_ + 1) / 2;
+    std::int64_t waste = leastWaste(words);
+    if (waste < 0) {
+      return std::nullopt;
+    }
+    return countsFor(problem_.target - waste);
+  }
+
+ private:
+  // Lists the sums of the patterns of the kinds from `from` up to `to` (m left out) that fit
+  // its room; returns how many.
+  std::size_t list(int from, int to, std::uint64_t* sums, std::size_t most) const {
+    std::size_t written = 0;
+    forEach(from, to, room_, [&](const SlotCounts&, std::int64_t sum) {
+      if (written < most) {
+        sums[written++] = static_cast<std::uint64_t>(sum);
+      }
+      return true;
+    });
+    return written;
+  }
+
+  // Calls `use(counts, sum)` for each pattern of the kinds from `from` up to `to`, m left out,
+  // whose sum is at most `most`, in countdown order, until it returns false; false then.
+  template <typename Use>
+  bool forEach(int from, int to, std::int64_t most, Use&& use) const {
+    SlotCounts counts{};
+    return walk(from, to, most, 0, counts, use);
+  }
+
+  template <typename Use>
+  bool walk(int kind, int to, std::int64_t left, std::int64_t sum, SlotCounts& counts,
+            Use& use) const {
+    if (kind == plan_.modulus) {
+      ++kind;
+    }
+    if (kind >= to) {
+      return use(static_cast<const SlotCounts&>(counts), sum);
+    }
+    std::size_t at = static_cast<std::size_t>(kind);
+    std::int64_t length = problem_.length[at];
+    for (std::int64_t c = std::min<std::int64_t>(problem_.upper[at], left / length);
+         c >= problem_.lower[at]; --c) {
+      counts[at] = static_cast<std::int32_t>(c);
+      if (!walk(kind + 1, to, left - c * length, sum + c * length, counts, use)) {
+        return false;
+      }
+    }
+    return true;
+  }
+
+  // The waste that m's best count leaves with the others at `sum`: all its pieces where they
+  // fit, else the room's residue; -1 where the sum does not fit.
+  std::int64_t wasteAt(std::int64_t sum) const {
+    if (sum > room_) {
+      return -1;
+    }
+    return (sum <= full_) ? full_ - sum : (room_ - sum) % modulus_;
+  }
+
+  // The least waste of any pair of a first-half and a second-half pattern, -1 when none fits.
+  // Pairs whose sum leaves room for all of m's pieces: two pointers. The others: for each
+  // first-half sum a, in increasing order, the second-half sums b with full_ < a + b <= room_
+  // form a window that moves down the ordered list; the set holds the positions by residue of
+  // those in it, and the least waste is the room's residue less the greatest residue at most
+  // it, or failing one, the greatest residue of all taken one modulus lower.
+  std::int64_t leastWaste(std::uint64_t* words) {
+    PredecessorSet window(words, std::max<std::size_t>(secondSize_, 1));
+    std::int64_t best = -1;
+    auto offer = [&best](std::int64_t waste) {
+      if (best < 0 || waste < best) {
+        best = waste;
+      }
+    };
+    std::size_t allIn = secondSize_;  // sums before it fit with all of m's pieces
+    std::size_t low = secondSize_;    // the window's first position in sum order
+    std::size_t high = secondSize_;   // and the first past it
+    for (std::size_t i = 0; i < firstSize_ && best != 0; ++i) {
+      std::int64_t a = static_cast<std::int64_t>(firstSums_[i]);
+      while (allIn > 0 && a + static_cast<std::int64_t>(secondSums_[allIn - 1]) > full_) {
+        --allIn;
+      }
+      if (allIn > 0) {
+        offer(full_ - a - static_cast<std::int64_t>(secondSums_[allIn - 1]));
+      }
+      if (spread_ == 0) {
+        continue;
+      }
+      while (high > 0 && a + static_cast<std::int64_t>(secondSums_[high - 1]) > room_) {
+        --high;
+        if (high >= low) {
+          window.erase(positions_[high]);
+        }
+      }
+      low = std::min(low, high);
+      while (low > 0 && a + static_cast<std::int64_t>(secondSums_[low - 1]) > full_) {
+        --low;
+        window.insert(positions_[low]);
+      }
+      if (low == high) {
+        continue;
+      }
+      std::int64_t residue = (room_ - a) % modulus_;
+      // The last position whose residue is at most the room's.
+      const std::uint64_t* after = std::upper_bound(
+          keys_, keys_ + secondSize_, (static_cast<std::uint64_t>(residue) << 32) | 0xffffffffu);
+      std::int64_t at = window.atMost(after - keys_ - 1);
+      if (at >= 0) {
+        offer(residue - static_cast<std::int64_t>(keys_[at] >> 32));
+      } else {
+        at = window.atMost(static_cast<std::int64_t>(secondSize_) - 1);
+        offer(residue + modulus_ - static_cast<std::int64_t>(keys_[at] >> 32));
+      }
+    }
+    return best;
+  }
+
+  // The lexicographically greatest counts whose sum is `total`, which some pair reaches: the
+  // first first-half pattern in countdown order that a second-half pattern and m complete, then
+  // the greatest such completion.
+  std::optional<SlotCounts> countsFor(std::int64_t total) const {
+    if (total <= 0) {
+      return std::nullopt;  // a pattern that holds nothing is never recorded
+    }
+    std::int64_t room = total - problem_.lower[static_cast<std::size_t>(plan_.modulus)] * modulus_;
+    SlotCounts best{};
+    std::int64_t firstSum = -1;
+    forEach(0, plan_.split, room, [&](const SlotCounts& counts, std::int64_t sum) {
+      if (completes(room - sum)) {
+        best = counts;
+        firstSum = sum;
+        return false;
+      }
+      return true;
+    });
+    if (firstSum < 0) {
+      return std::nullopt;  // cannot happen: the sweep found a pair of this total
+    }
+    std::int64_t rest = room - firstSum;
+    std::size_t m = static_cast<std::size_t>(plan_.modulus);
+    bool found = false;
+    SlotCounts completion{};
+    forEach(plan_.split, problem_.kinds, rest, [&](const SlotCounts& counts, std::int64_t sum) {
+      std::int64_t left = rest - sum;
+      if (left % modulus_ != 0 || left / modulus_ > spread_) {
+        return true;
+      }
+      SlotCounts candidate = counts;
+      candidate[m] = static_cast<std::int32_t>(problem_.lower[m] + left / modulus_);
+      if (!found ||
+          std::lexicographical_compare(completion.begin() + plan_.split, completion.end(),
+                                       candidate.begin() + plan_.split, candidate.end())) {
+        completion = candidate;
+        found = true;
+      }
+      return true;
+    });
+    for (int k = plan_.split; k < problem_.kinds; ++k) {
+      best[static_cast<std::size_t>(k)] = completion[static_cast<std::size_t>(k)];
+    }
+    return best;
+  }
+
+  // Whether some second-half sum b and m's pieces make up `left` exactly: b in the class of
+  // `left` modulo m's length, with left - spread_ * modulus_ <= b <= left.
+  bool completes(std::int64_t left) const {
+    if (left < 0) {
+      return false;
+    }
+    std::uint64_t residue = static_cast<std::uint64_t>(left % modulus_);
+    std::int64_t least = left - spread_ * modulus_;
+    const std::uint64_t* at = std::lower_bound(
+        keys_, keys_ + secondSize_, least, [&](std::uint64_t key, std::int64_t value) {
+          std::uint64_t keyResidue = key >> 32;
+          if (keyResidue != residue) {
+            return keyResidue < residue;
+          }
+          return static_cast<std::int64_t>(secondSums_[key & 0xffffffffu]) < value;
+        });
+    return at != keys_ + secondSize_ && (*at >> 32) == residue &&
+           static_cast<std::int64_t>(secondSums_[*at & 0xffffffffu]) <= left;
+  }
+
+  const SearchProblem& problem_;
+  const ResidueMeetPlan& plan_;
+  std::int64_t modulus_ = 1;  ///< m's length
+  std::int64_t room_ = 0;     ///< the target less m's fewest pieces
+  std::int64_t spread_ = 0;   ///< how many pieces of m may come on top of its fewest
+  std::int64_t full_ = 0;     ///< the room less all of them
+  std::uint64_t* firstSums_ = nullptr;
+  std::uint64_t* secondSums_ = nullptr;
+  std::uint64_t* keys_ = nullptr;  ///< residue << 32 | position in sum order
+  std::uint32_t* positions_ = nullptr;
+  std::size_t firstSize_ = 0;
+  std::size_t secondSize_ = 0;
+};
+
+// How many patterns the kinds from `from` up to `to`, `skip` left out, have within `left`,
+// counted up to just past `limit`.
+std::int64_t countWithout(const SearchProblem& problem, int from, int to, int skip,
+                          std::int64_t left, std::int64_t limit) {
+  std::int64_t found = 0;
+  // The product of the counts each kind can take bounds the number without a walk.
+  std::int64_t product = 1;
+  for (int k = from; k < to && product <= limit; ++k) {
+    if (k != skip) {
+      std::size_t at = static_cast<std::size_t>(k);
+      product *= problem.upper[at] - problem.lower[at] + 1;
+    }
+  }
+  if (product <= limit) {
+    return product;
+  }
+  if (skip < from || skip >= to) {
+    countPatterns(problem, from, to, -1, left, limit, found);
+  } else {
+    // The skipped kind at its lower bound adds nothing that varies.
+    countPatterns(problem, from, to, skip,
+                  left + problem.lower[static_cast<std::size_t>(skip)] *
+                             problem.length[static_cast<std::size_t>(skip)],
+                  limit, found);
+  }
+  return found;
+}
+
+}  // namespace
+
+std::int64_t residueMeetBytes(const ResidueMeetPlan& plan) {
+  std::int64_t second = std::max<std::int64_t>(plan.secondPatterns, 1);
+  // Both halves' sums, the keys by residue, and room to order them, which then holds the
+  // positions and the set.
+  std::int64_t spare =
+      std::max(plan.firstPatterns, second) * 8 + 8 +
+      static_cast<std::int64_t>(PredecessorSet::wordsFor(static_cast<std::size_t>(second))) * 8;
+  return (plan.firstPatterns + 2 * second) * 8 + spare;
+}
+
+std::optional<ResidueMeetPlan> planResidueMeet(const SearchProblem& problem,
+                                               std::int64_t maxPatterns, std::int64_t maxBytes) {
+  std::optional<ResidueMeetPlan> best;
+  for (int split = 0; split < problem.kinds; ++split) {
+    // m: the kind from the split on whose count ranges widest.
+    int modulus = split;
+    for (int k = split + 1; k < problem.kinds; ++k) {
+      std::size_t at = static_cast<std::size_t>(k);
+      std::size_t widest = static_cast<std::size_t>(modulus);
+      if (problem.upper[at] - problem.lower[at] > problem.upper[widest] - problem.lower[widest]) {
+        modulus = k;
+      }
+    }
+    std::size_t m = static_cast<std::size_t>(modulus);
+    std::int64_t room = problem.target - problem.lower[m] * problem.length[m];
+    if (room < 0) {
+      return std::nullopt;
+    }
+    ResidueMeetPlan plan{.split = split, .modulus = modulus};
+    plan.firstPatterns = countWithout(problem, 0, split, -1, room, maxPatterns);
+    if (plan.firstPatterns > maxPatterns) {
+      continue;
+    }
+    plan.secondPatterns = countWithout(problem, split, problem.kinds, modulus, room, maxPatterns);
+    if (plan.secondPatterns > maxPatterns) {
+      continue;
+    }
+    plan.bytes = residueMeetBytes(plan);
+    if (plan.bytes > maxBytes) {
+      continue;
+    }
+    if (!best || plan.bytes < best->bytes) {
+      best = plan;
+    }
+  }
+  return best;
+}
+
+std::optional<SlotCounts> searchByResidueMeet(const SearchProblem& problem,
+                                              const ResidueMeetPlan& plan,
+                                              SearchWorkspace& workspace) {
+  return ResidueMeet(problem, plan).run(workspace);
+}
+
+}  // namespace pq35
