@@ -26,6 +26,11 @@ constexpr std::int64_t SumsWordCost = 5;
 constexpr std::int64_t ResidueByteCost = 1;
 // A pattern listed, ordered and indexed in the table of a meet in the middle.
 constexpr std::int64_t MeetTablePatternCost = 150;
+// A pattern of either half of a meet in the middle keyed by residues: listed, ordered, and
+// swept through or looked up.
+constexpr std::int64_t ResidueMeetPatternCost = 90;
+// A node of the try for an exact fit.
+constexpr std::int64_t ExactFitNodeCost = 150;
 // A byte of memory touched for the first time, which the system must clear.
 constexpr std::int64_t NewByteCost = 7;
 
@@ -48,19 +53,26 @@ constexpr std::int64_t ClosedCountdownMostNodes = 1 << 18;
 // visits at most this many nodes (about 40 ms at most, the most that is ever weighed).
 constexpr std::int64_t MaxMeetPatterns = PlannerMemoryCap / 16 * 2 / 3;
 constexpr std::int64_t MaxMeetWalkNodes = 1 << 20;
+// Each half of a meet in the middle keyed by residues lists at most this many patterns.
+constexpr std::int64_t MaxResidueMeetPatterns = 1 << 20;
 // Below this sure cost (2 ms) a meet in the middle is not weighed: counting its halves would
 // take a good part of what it could save.
 constexpr std::int64_t MeetWorthFromCost = 20'000'000;
+// The try for an exact fit may take a quarter of the sure cost too, between these many nodes:
+// on a line of many patterns an exact fit comes early in the countdown if there is one.
+constexpr std::int64_t ExactFitLeastNodes = 1 << 10;
+constexpr std::int64_t ExactFitMostNodes = 1 << 16;
 // No budget at all: a method whose cost is bounded beforehand runs to its end.
 constexpr std::int64_t Unlimited = INT64_MAX;
 
 // A method whose cost is bounded before it starts.
-enum class SureMethod { None, ReachableSums, ResidueTablesAlone, MeetInTheMiddle };
+enum class SureMethod { None, ReachableSums, ResidueTablesAlone, MeetInTheMiddle, ResidueMeet };
 
 struct SureChoice {
   SureMethod method = SureMethod::None;
   std::int64_t cost = Unlimited;
   std::optional<MeetInTheMiddlePlan> meet;
+  std::optional<ResidueMeetPlan> residueMeet;
 };
 
 // The cost of touching `bytes` bytes of the buffers of `holder`, of which what they hold
@@ -118,11 +130,41 @@ void considerMeetInTheMiddle(const SearchProblem& problem, const SearchWorkspace
   }
 }
 
+// Step 2, too: a meet in the middle keyed by residues, where it costs less: its two halves are
+// counted beforehand, each only up to what the choice so far would pay for.
+void considerResidueMeet(const SearchProblem& problem, const SearchWorkspace& workspace,
+                         SureChoice& choice) {
+  if (choice.cost < MeetWorthFromCost) {
+    return;
+  }
+  std::int64_t mostPatterns =
+      std::min(MaxResidueMeetPatterns, choice.cost / ResidueMeetPatternCost);
+  if (mostPatterns <= 0) {
+    return;
+  }
+  std::optional<ResidueMeetPlan> plan = planResidueMeet(problem, mostPatterns, PlannerMemoryCap);
+  if (!plan) {
+    return;
+  }
+  std::int64_t cost = (plan->firstPatterns + plan->secondPatterns) * ResidueMeetPatternCost +
+                      newMemoryCost(workspace, Holder::ClosingTable, plan->bytes);
+  if (cost < choice.cost) {
+    choice = SureChoice{.method = SureMethod::ResidueMeet, .cost = cost, .residueMeet = plan};
+  }
+}
+
 // Step 3: a plain countdown with a budget of a quarter of the sure cost. Most lines end here.
 BudgetedOutcome quickCountdown(const SearchProblem& problem, std::int64_t sure) {
   std::int64_t nodes =
       std::clamp(sure / CountdownNodeCost / 4, QuickCountdownLeastNodes, QuickCountdownMostNodes);
   return searchByCountdown(problem, nodes);
+}
+
+// Step 3, too: the try for an exact fit, with another quarter of the sure cost.
+ExactFitOutcome exactFitFirst(const SearchProblem& problem, std::int64_t sure) {
+  std::int64_t nodes =
+      std::clamp(sure / ExactFitNodeCost / 4, ExactFitLeastNodes, ExactFitMostNodes);
+  return searchExactFitFirst(problem, nodes);
 }
 
 // Step 4: cheap residue tables of a shorter modulus than the one whose tables are large, with
@@ -179,6 +221,9 @@ std::optional<SlotCounts> runSureMethod(const SearchProblem& problem, const Sure
   case SureMethod::MeetInTheMiddle:
     workspace.keepOnly(Holder::ClosingTable);
     return searchByMeetInTheMiddle(problem, *choice.meet, workspace);
+  case SureMethod::ResidueMeet:
+    workspace.keepOnly(Holder::ClosingTable);
+    return searchByResidueMeet(problem, *choice.residueMeet, workspace);
   case SureMethod::None:
     break;
   }
@@ -218,19 +263,29 @@ std::optional<SlotCounts> searchBeyondTheCap(const SearchProblem& problem,
 
 }  // namespace
 
-std::optional<SlotCounts> searchByCost(const SearchProblem& problem, SearchWorkspace& workspace) {
+std::optional<SlotCounts> searchByCost(const SearchProblem& line, SearchWorkspace& workspace) {
   // 1. What a formula bounds; tiny sets of reachable sums are taken at once, as no try costs less.
-  SureChoice sure = cheapestByFormula(problem, workspace);
+  SureChoice sure = cheapestByFormula(line, workspace);
   if (sure.method == SureMethod::ReachableSums && sure.cost <= SmallSumsCost) {
-    return runSureMethod(problem, sure, workspace);
+    return runSureMethod(line, sure, workspace);
   }
-  // 2. A meet in the middle, where it bounds the line lower.
-  considerMeetInTheMiddle(problem, workspace, sure);
+  // 2. A meet in the middle, plain or keyed by residues, where it bounds the line lower.
+  considerMeetInTheMiddle(line, workspace, sure);
+  considerResidueMeet(line, workspace, sure);
   // 3 and 4. Short tries, each within a quarter of the sure cost.
-  BudgetedOutcome quick = quickCountdown(problem, sure.cost);
+  BudgetedOutcome quick = quickCountdown(line, sure.cost);
   if (const Finished* done = finishedOutcome(quick)) {
     return done->counts;
   }
+  ExactFitOutcome fit = exactFitFirst(line, sure.cost);
+  if (const Finished* done = std::get_if<Finished>(&fit)) {
+    return done->counts;
+  }
+  // Where no pattern fills the bar, the best fills it less one unit at most: the same search on
+  // a bar one unit shorter has the same answer, and the later steps stop at a fit of that.
+  SearchProblem shorter = line;
+  shorter.target -= std::holds_alternative<NoExactFit>(fit) ? 1 : 0;
+  const SearchProblem& problem = shorter;
   BudgetedOutcome cheap = cheapResidueTables(problem, sure.cost, workspace);
   if (const Finished* done = finishedOutcome(cheap)) {
     return done->counts;

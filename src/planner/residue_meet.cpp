@@ -5,31 +5,30 @@
 // keeps, for the window of second-half sums that m's pieces could complete, a set of their
 // residues modulo m's length, and asks it for the residue closest below the room's.
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
 
-#include "planner/closing_table.h"
 #include "planner/search_problem.h"
 
 namespace pq35 {
 
 namespace {
 
-// The sums are below 2^31: three passes of 11 bits order them.
+// Keys are ordered by digits of this many bits, as many passes as their values need.
 constexpr int DigitBits = 11;
-constexpr int SumBits = 33;
 
-// Orders `keys` by their bits from `low` up to `low` + SumBits, stably, through `spare`.
-void sortByBits(std::uint64_t* keys, std::uint64_t* spare, std::size_t n, int low) {
+// Orders `keys` by their bits from `low` up to `low` + `bits`, stably, through `spare`.
+template <typename Key>
+void sortByBits(Key* keys, Key* spare, std::size_t n, int low, int bits) {
   constexpr std::size_t Digits = std::size_t{1} << DigitBits;
   if (n < 256) {
-    std::stable_sort(keys, keys + n,
-                     [low](std::uint64_t a, std::uint64_t b) { return (a >> low) < (b >> low); });
+    std::stable_sort(keys, keys + n, [low](Key a, Key b) { return (a >> low) < (b >> low); });
     return;
   }
-  std::uint64_t* from = keys;
-  std::uint64_t* to = spare;
-  for (int shift = low; shift < low + SumBits; shift += DigitBits) {
+  Key* from = keys;
+  Key* to = spare;
+  for (int shift = low; shift < low + bits; shift += DigitBits) {
     std::size_t start[Digits] = {};
     for (std::size_t i = 0; i < n; ++i) {
       ++start[(from[i] >> shift) & (Digits - 1)];
@@ -46,8 +45,13 @@ void sortByBits(std::uint64_t* keys, std::uint64_t* spare, std::size_t n, int lo
     std::swap(from, to);
   }
   if (from != keys) {
-    std::memcpy(keys, from, n * sizeof(std::uint64_t));
+    std::memcpy(keys, from, n * sizeof(Key));
   }
+}
+
+// The bits that values up to `most` take.
+int bitsFor(std::int64_t most) {
+  return std::max(1, static_cast<int>(std::bit_width(static_cast<std::uint64_t>(most))));
 }
 
 // A set of positions below `size`, 64 to a word, with a word above for every 64 words below, so
@@ -126,6 +130,13 @@ class PredecessorSet {
   int depth_ = 0;
 };
 
+// The 64-bit words of room to order either half's sums or the keys, which then holds the
+// positions of the keys and the set of the window's.
+std::size_t spareWords(std::size_t first, std::size_t second) {
+  return std::max({second, (first + 1) / 2,
+                   (second + 1) / 2 + PredecessorSet::wordsFor(std::max<std::size_t>(second, 1))});
+}
+
 class ResidueMeet {
  public:
   ResidueMeet(const SearchProblem& problem, const ResidueMeetPlan& plan)
@@ -145,23 +156,24 @@ class ResidueMeet {
     std::size_t second = static_cast<std::size_t>(plan_.secondPatterns);
     auto* storage = static_cast<std::uint64_t*>(
         workspace.closing.reserve(static_cast<std::size_t>(residueMeetBytes(plan_))));
-    firstSums_ = storage;
-    secondSums_ = firstSums_ + first;
-    keys_ = secondSums_ + second;
+    keys_ = storage;
     std::uint64_t* spare = keys_ + second;
+    firstSums_ = reinterpret_cast<std::uint32_t*>(spare + spareWords(first, second));
+    secondSums_ = firstSums_ + first;
     // Both halves, each ordered by sum.
+    auto* spareSums = reinterpret_cast<std::uint32_t*>(spare);
     firstSize_ = list(0, plan_.split, firstSums_, first);
-    sortByBits(firstSums_, spare, firstSize_, 0);
+    sortByBits(firstSums_, spareSums, firstSize_, 0, bitsFor(room_));
     secondSize_ = list(plan_.split, problem_.kinds, secondSums_, second);
-    sortByBits(secondSums_, spare, secondSize_, 0);
+    sortByBits(secondSums_, spareSums, secondSize_, 0, bitsFor(room_));
     // The second half's entries by residue, each residue's in the order of their sums; the
     // position of each entry there.
     for (std::size_t i = 0; i < secondSize_; ++i) {
-      keys_[i] = (static_cast<std::uint64_t>(secondSums_[i] % static_cast<std::uint64_t>(modulus_))
+      keys_[i] = (static_cast<std::uint64_t>(secondSums_[i] % static_cast<std::uint32_t>(modulus_))
                   << 32) |
                  i;
     }
-    sortByBits(keys_, spare, secondSize_, 32);
+    sortByBits(keys_, spare, secondSize_, 32, bitsFor(modulus_ - 1));
     positions_ = reinterpret_cast<std::uint32_t*>(spare);
     for (std::size_t at = 0; at < secondSize_; ++at) {
       positions_[keys_[at] & 0xffffffffu] = static_cast<std::uint32_t>(at);
@@ -177,11 +189,11 @@ class ResidueMeet {
  private:
   // Lists the sums of the patterns of the kinds from `from` up to `to` (m left out) that fit
   // its room; returns how many.
-  std::size_t list(int from, int to, std::uint64_t* sums, std::size_t most) const {
+  std::size_t list(int from, int to, std::uint32_t* sums, std::size_t most) const {
     std::size_t written = 0;
     forEach(from, to, room_, [&](const SlotCounts&, std::int64_t sum) {
       if (written < most) {
-        sums[written++] = static_cast<std::uint64_t>(sum);
+        sums[written++] = static_cast<std::uint32_t>(sum);
       }
       return true;
     });
@@ -355,59 +367,87 @@ class ResidueMeet {
   std::int64_t room_ = 0;     ///< the target less m's fewest pieces
   std::int64_t spread_ = 0;   ///< how many pieces of m may come on top of its fewest
   std::int64_t full_ = 0;     ///< the room less all of them
-  std::uint64_t* firstSums_ = nullptr;
-  std::uint64_t* secondSums_ = nullptr;
+  std::uint32_t* firstSums_ = nullptr;
+  std::uint32_t* secondSums_ = nullptr;
   std::uint64_t* keys_ = nullptr;  ///< residue << 32 | position in sum order
   std::uint32_t* positions_ = nullptr;
   std::size_t firstSize_ = 0;
   std::size_t secondSize_ = 0;
 };
 
+// Adds to `found` how many patterns the kinds `order[at..]` have within `left`, the last of
+// them taken in one step, and stops once past `limit`.
+void countIn(const SearchProblem& problem, const std::array<int, MaxPieceTypes>& order, int at,
+             int end, std::int64_t left, std::int64_t limit, std::int64_t& found) {
+  if (at == end) {
+    ++found;
+    return;
+  }
+  std::size_t kind = static_cast<std::size_t>(order[static_cast<std::size_t>(at)]);
+  std::int64_t length = problem.length[kind];
+  std::int64_t highest = std::min<std::int64_t>(problem.upper[kind], left / length);
+  if (at + 1 == end) {
+    found += std::max<std::int64_t>(0, highest - problem.lower[kind] + 1);
+    return;
+  }
+  for (std::int64_t c = highest; c >= problem.lower[kind] && found <= limit; --c) {
+    countIn(problem, order, at + 1, end, left - c * length, limit, found);
+  }
+}
+
 // How many patterns the kinds from `from` up to `to`, `skip` left out, have within `left`,
-// counted up to just past `limit`.
+// counted up to just past `limit`; with `left` negative, only the product of their count
+// ranges, as far as past `limit`.
 std::int64_t countWithout(const SearchProblem& problem, int from, int to, int skip,
                           std::int64_t left, std::int64_t limit) {
-  std::int64_t found = 0;
+  std::array<int, MaxPieceTypes> order{};
+  int kinds = 0;
   // The product of the counts each kind can take bounds the number without a walk.
   std::int64_t product = 1;
-  for (int k = from; k < to && product <= limit; ++k) {
+  for (int k = from; k < to; ++k) {
     if (k != skip) {
       std::size_t at = static_cast<std::size_t>(k);
-      product *= problem.upper[at] - problem.lower[at] + 1;
+      product = std::min(product * (problem.upper[at] - problem.lower[at] + 1), limit + 1);
+      order[static_cast<std::size_t>(kinds++)] = k;
     }
   }
-  if (product <= limit) {
-    return product;
+  if (product <= limit || left < 0) {
+    return product;  // or, with no room given, just past the limit
   }
-  if (skip < from || skip >= to) {
-    countPatterns(problem, from, to, -1, left, limit, found);
-  } else {
-    // The skipped kind at its lower bound adds nothing that varies.
-    countPatterns(problem, from, to, skip,
-                  left + problem.lower[static_cast<std::size_t>(skip)] *
-                             problem.length[static_cast<std::size_t>(skip)],
-                  limit, found);
-  }
+  // The widest last, so that the walk takes it in one step.
+  auto range = [&problem](int k) {
+    std::size_t at = static_cast<std::size_t>(k);
+    return problem.upper[at] - problem.lower[at];
+  };
+  std::stable_sort(order.begin(), order.begin() + kinds,
+                   [&range](int a, int b) { return range(a) < range(b); });
+  std::int64_t found = 0;
+  countIn(problem, order, 0, kinds, left, limit, found);
   return found;
 }
 
 }  // namespace
 
 std::int64_t residueMeetBytes(const ResidueMeetPlan& plan) {
-  std::int64_t second = std::max<std::int64_t>(plan.secondPatterns, 1);
-  // Both halves' sums, the keys by residue, and room to order them, which then holds the
-  // positions and the set.
-  std::int64_t spare =
-      std::max(plan.firstPatterns, second) * 8 + 8 +
-      static_cast<std::int64_t>(PredecessorSet::wordsFor(static_cast<std::size_t>(second))) * 8;
-  return (plan.firstPatterns + 2 * second) * 8 + spare;
+  std::size_t first = static_cast<std::size_t>(plan.firstPatterns);
+  std::size_t second = static_cast<std::size_t>(plan.secondPatterns);
+  // The keys by residue, room to order them (which then holds the positions and the set), and
+  // both halves' sums.
+  return static_cast<std::int64_t>((second + spareWords(first, second)) * 8 + (first + second) * 4);
 }
 
 std::optional<ResidueMeetPlan> planResidueMeet(const SearchProblem& problem,
                                                std::int64_t maxPatterns, std::int64_t maxBytes) {
-  std::optional<ResidueMeetPlan> best;
+  // Each split with its m: the kind from the split on whose count ranges widest. The splits are
+  // counted in the order of the products of their halves' count ranges, so that the likely best
+  // comes first; each half is then counted only up to what would make its split no better.
+  struct Split {
+    int split;
+    int modulus;
+    std::int64_t product;
+  };
+  std::array<Split, MaxPieceTypes> splits{};
   for (int split = 0; split < problem.kinds; ++split) {
-    // m: the kind from the split on whose count ranges widest.
     int modulus = split;
     for (int k = split + 1; k < problem.kinds; ++k) {
       std::size_t at = static_cast<std::size_t>(k);
@@ -416,26 +456,42 @@ std::optional<ResidueMeetPlan> planResidueMeet(const SearchProblem& problem,
         modulus = k;
       }
     }
-    std::size_t m = static_cast<std::size_t>(modulus);
+    std::int64_t product =
+        countWithout(problem, 0, split, -1, -1, 2 * maxPatterns) +
+        countWithout(problem, split, problem.kinds, modulus, -1, 2 * maxPatterns);
+    splits[static_cast<std::size_t>(split)] = Split{split, modulus, product};
+  }
+  std::stable_sort(splits.begin(), splits.begin() + problem.kinds,
+                   [](const Split& a, const Split& b) { return a.product < b.product; });
+  std::optional<ResidueMeetPlan> best;
+  std::int64_t bestTotal = 2 * maxPatterns;
+  for (int at = 0; at < problem.kinds; ++at) {
+    const Split& split = splits[static_cast<std::size_t>(at)];
+    std::size_t m = static_cast<std::size_t>(split.modulus);
     std::int64_t room = problem.target - problem.lower[m] * problem.length[m];
     if (room < 0) {
       return std::nullopt;
     }
-    ResidueMeetPlan plan{.split = split, .modulus = modulus};
-    plan.firstPatterns = countWithout(problem, 0, split, -1, room, maxPatterns);
-    if (plan.firstPatterns > maxPatterns) {
+    ResidueMeetPlan plan{.split = split.split, .modulus = split.modulus};
+    std::int64_t limit = std::min(maxPatterns, bestTotal);
+    plan.firstPatterns = countWithout(problem, 0, split.split, -1, room, limit);
+    if (plan.firstPatterns > limit) {
       continue;
     }
-    plan.secondPatterns = countWithout(problem, split, problem.kinds, modulus, room, maxPatterns);
-    if (plan.secondPatterns > maxPatterns) {
+    limit = std::min(maxPatterns, bestTotal - plan.firstPatterns);
+    plan.secondPatterns =
+        countWithout(problem, split.split, problem.kinds, split.modulus, room, limit);
+    if (plan.secondPatterns > limit) {
       continue;
     }
     plan.bytes = residueMeetBytes(plan);
     if (plan.bytes > maxBytes) {
       continue;
     }
-    if (!best || plan.bytes < best->bytes) {
+    std::int64_t total = plan.firstPatterns + plan.secondPatterns;
+    if (!best || total < bestTotal || (total == bestTotal && plan.bytes < best->bytes)) {
       best = plan;
+      bestTotal = total;
     }
   }
   return best;

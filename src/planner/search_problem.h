@@ -99,13 +99,13 @@ struct ResidueMeetPlan {
   std::int64_t bytes = 0;
 };
 
-/// The bytes the search of `plan` takes: 8 a pattern of the first half and 16 of the second,
-/// and room to order the larger.
+/// The bytes the search of `plan` takes: 4 a pattern of the first half and 12 of the second,
+/// and room to order the larger (about 24 a pattern where the halves are alike).
 std::int64_t residueMeetBytes(const ResidueMeetPlan& plan);
 
-/// The split that takes the least memory, among those whose halves each list at most
-/// `maxPatterns` patterns within `maxBytes`; nullopt when there is none. Counting the halves
-/// stops once past `maxPatterns`.
+/// The split whose halves list the fewest patterns together, among those whose halves each list
+/// at most `maxPatterns` within `maxBytes`; nullopt when there is none. Counting a half stops
+/// once past what would make its split no better.
 std::optional<ResidueMeetPlan> planResidueMeet(const SearchProblem& problem,
                                                std::int64_t maxPatterns, std::int64_t maxBytes);
 
