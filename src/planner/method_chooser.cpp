@@ -28,7 +28,7 @@ constexpr std::int64_t ResidueByteCost = 1;
 constexpr std::int64_t MeetTablePatternCost = 150;
 // A pattern of either half of a meet in the middle keyed by residues: listed, ordered, and
 // swept through or looked up.
-constexpr std::int64_t ResidueMeetPatternCost = 90;
+constexpr std::int64_t ResidueMeetPatternCost = 120;
 // A node of the try for an exact fit.
 constexpr std::int64_t ExactFitNodeCost = 150;
 // A byte of memory touched for the first time, which the system must clear.
@@ -148,7 +148,9 @@ void considerResidueMeet(const SearchProblem& problem, const SearchWorkspace& wo
   }
   std::int64_t cost = (plan->firstPatterns + plan->secondPatterns) * ResidueMeetPatternCost +
                       newMemoryCost(workspace, Holder::ClosingTable, plan->bytes);
-  if (cost < choice.cost) {
+  // The plain meet in the middle's bound counts every node its walk may visit, and its cut-offs
+  // visit far fewer (a hundredth on the bench's binding job): where it applies, it keeps the line.
+  if (cost < choice.cost && choice.method != SureMethod::MeetInTheMiddle) {
     choice = SureChoice{.method = SureMethod::ResidueMeet, .cost = cost, .residueMeet = plan};
   }
 }
@@ -165,6 +167,36 @@ ExactFitOutcome exactFitFirst(const SearchProblem& problem, std::int64_t sure) {
   std::int64_t nodes =
       std::clamp(sure / ExactFitNodeCost / 4, ExactFitLeastNodes, ExactFitMostNodes);
   return searchExactFitFirst(problem, nodes);
+}
+
+// Whether a line has many more patterns than the bar has sums (the product of the kinds' count
+// ranges at least 64 times the target): an exact fit is then likely, and comes early in the
+// countdown.
+bool isDense(const SearchProblem& problem) {
+  std::int64_t patterns = 1;
+  std::int64_t enough = problem.target * 64;
+  for (int k = 0; k < problem.kinds && patterns < enough; ++k) {
+    std::size_t at = static_cast<std::size_t>(k);
+    patterns *= problem.upper[at] - problem.lower[at] + 1;
+  }
+  return patterns >= enough;
+}
+
+// Runs the try for an exact fit: true, with its pattern in `counts`, where it finds one. Where
+// it proves that there is none, the best pattern fills the bar less one unit at most, so the
+// same search on a bar one unit shorter has the same answer, and the later steps stop at a fit
+// of that: `problem` becomes that search.
+bool settledByExactFit(SearchProblem& problem, std::int64_t sure,
+                       std::optional<SlotCounts>& counts) {
+  ExactFitOutcome fit = exactFitFirst(problem, sure);
+  if (const Finished* done = std::get_if<Finished>(&fit)) {
+    counts = done->counts;
+    return true;
+  }
+  if (std::holds_alternative<NoExactFit>(fit)) {
+    problem.target -= 1;
+  }
+  return false;
 }
 
 // Step 4: cheap residue tables of a shorter modulus than the one whose tables are large, with
@@ -269,23 +301,30 @@ std::optional<SlotCounts> searchByCost(const SearchProblem& line, SearchWorkspac
   if (sure.method == SureMethod::ReachableSums && sure.cost <= SmallSumsCost) {
     return runSureMethod(line, sure, workspace);
   }
-  // 2. A meet in the middle, plain or keyed by residues, where it bounds the line lower.
+  // 2. A meet in the middle, where it bounds the line lower.
   considerMeetInTheMiddle(line, workspace, sure);
-  considerResidueMeet(line, workspace, sure);
-  // 3 and 4. Short tries, each within a quarter of the sure cost.
+  // 3 and 4. Short tries, each within a quarter of the sure cost. The plain countdown settles
+  // most lines by its bounds. On a dense line that no method bounds within the memory cap the
+  // try for an exact fit follows; elsewhere it does not run, as the sure method settles the
+  // line at no more than it would spend.
   BudgetedOutcome quick = quickCountdown(line, sure.cost);
   if (const Finished* done = finishedOutcome(quick)) {
     return done->counts;
   }
-  ExactFitOutcome fit = exactFitFirst(line, sure.cost);
-  if (const Finished* done = std::get_if<Finished>(&fit)) {
-    return done->counts;
+  SearchProblem problem = line;
+  std::optional<SlotCounts> fit;
+  if (sure.method == SureMethod::None && isDense(line) &&
+      settledByExactFit(problem, sure.cost, fit)) {
+    return fit;
   }
-  // Where no pattern fills the bar, the best fills it less one unit at most: the same search on
-  // a bar one unit shorter has the same answer, and the later steps stop at a fit of that.
-  SearchProblem shorter = line;
-  shorter.target -= std::holds_alternative<NoExactFit>(fit) ? 1 : 0;
-  const SearchProblem& problem = shorter;
+  // 2, for the lines that the quick countdown leaves: a meet in the middle keyed by residues,
+  // where it bounds the line lower (counting its halves costs more than most lines). Where no
+  // other method is sure, before the tries of step 4, whose budgets it then bounds; elsewhere
+  // after them, so that they keep the budgets that they settle most such lines with.
+  bool weighedFirst = sure.method == SureMethod::None;
+  if (weighedFirst) {
+    considerResidueMeet(problem, workspace, sure);
+  }
   BudgetedOutcome cheap = cheapResidueTables(problem, sure.cost, workspace);
   if (const Finished* done = finishedOutcome(cheap)) {
     return done->counts;
@@ -293,6 +332,9 @@ std::optional<SlotCounts> searchByCost(const SearchProblem& line, SearchWorkspac
   BudgetedOutcome closed = closedCountdown(problem, sure.cost, workspace);
   if (const Finished* done = finishedOutcome(closed)) {
     return done->counts;
+  }
+  if (!weighedFirst) {
+    considerResidueMeet(problem, workspace, sure);
   }
   // 5. The sure method; 6. where there is none, the search that may pass the memory cap.
   if (sure.method == SureMethod::None) {

@@ -376,9 +376,15 @@ class ResidueMeet {
 };
 
 // Adds to `found` how many patterns the kinds `order[at..]` have within `left`, the last of
-// them taken in one step, and stops once past `limit`.
+// them taken in one step, and stops once past `limit` or once `steps` run out (then `found`
+// is set past the limit: counting them would cost about as much as listing them).
 void countIn(const SearchProblem& problem, const std::array<int, MaxPieceTypes>& order, int at,
-             int end, std::int64_t left, std::int64_t limit, std::int64_t& found) {
+             int end, std::int64_t left, std::int64_t limit, std::int64_t& found,
+             std::int64_t& steps) {
+  if (--steps < 0) {
+    found = limit + 1;
+    return;
+  }
   if (at == end) {
     ++found;
     return;
@@ -391,7 +397,7 @@ void countIn(const SearchProblem& problem, const std::array<int, MaxPieceTypes>&
     return;
   }
   for (std::int64_t c = highest; c >= problem.lower[kind] && found <= limit; --c) {
-    countIn(problem, order, at + 1, end, left - c * length, limit, found);
+    countIn(problem, order, at + 1, end, left - c * length, limit, found, steps);
   }
 }
 
@@ -422,7 +428,8 @@ std::int64_t countWithout(const SearchProblem& problem, int from, int to, int sk
   std::stable_sort(order.begin(), order.begin() + kinds,
                    [&range](int a, int b) { return range(a) < range(b); });
   std::int64_t found = 0;
-  countIn(problem, order, 0, kinds, left, limit, found);
+  std::int64_t steps = limit / 4 + 64;
+  countIn(problem, order, 0, kinds, left, limit, found, steps);
   return found;
 }
 
