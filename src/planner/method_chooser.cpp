@@ -53,6 +53,9 @@ constexpr std::int64_t ClosedCountdownMostNodes = 1 << 18;
 // visits at most this many nodes (about 40 ms at most, the most that is ever weighed).
 constexpr std::int64_t MaxMeetPatterns = PlannerMemoryCap / 16 * 2 / 3;
 constexpr std::int64_t MaxMeetWalkNodes = 1 << 20;
+// What a meet in the middle keyed by residues may take on a line that no method settles within
+// the memory cap (which would otherwise take the reachable sums beyond it, up to 190 MiB).
+constexpr std::int64_t WidestLineMemory = 2 * PlannerMemoryCap;
 // Each half of a meet in the middle keyed by residues lists at most this many patterns.
 constexpr std::int64_t MaxResidueMeetPatterns = 1 << 20;
 // Below this sure cost (2 ms) a meet in the middle is not weighed: counting its halves would
@@ -255,6 +258,10 @@ std::optional<SlotCounts> runSureMethod(const SearchProblem& problem, const Sure
     return searchByMeetInTheMiddle(problem, *choice.meet, workspace);
   case SureMethod::ResidueMeet:
     workspace.keepOnly(Holder::ClosingTable);
+    // The buffer keeps the size an earlier line asked of it; with this line's, not past the cap.
+    if (workspace.heldBy(Holder::ClosingTable) + choice.residueMeet->bytes > PlannerMemoryCap) {
+      workspace.release(Holder::ClosingTable);
+    }
     return searchByResidueMeet(problem, *choice.residueMeet, workspace);
   case SureMethod::None:
     break;
@@ -273,11 +280,29 @@ std::optional<SlotCounts> searchBeyondTheCap(const SearchProblem& problem,
                                              SearchWorkspace& workspace) {
   std::int64_t sumsCost =
       reachableSumsCost(problem) * SumsWordCost + reachableSumsBytes(problem) * NewByteCost;
+  // A meet in the middle keyed by residues within twice the cap takes the place of the sums,
+  // and bounds the countdown's budget by a quarter of its own cost.
+  std::optional<ResidueMeetPlan> meet =
+      planResidueMeet(problem, MaxResidueMeetPatterns, WidestLineMemory);
+  std::int64_t meetCost = Unlimited;
+  if (meet) {
+    meetCost = (meet->firstPatterns + meet->secondPatterns) * ResidueMeetPatternCost +
+               meet->bytes * NewByteCost;
+  }
   workspace.keepOnly(Holder::ResidueTables);
   BudgetedOutcome tried = searchByResidueClasses(
-      problem, std::max<std::int64_t>(sumsCost / ClosedNodeCost, 1), workspace);
+      problem, std::max<std::int64_t>(std::min(sumsCost, meetCost / 4) / ClosedNodeCost, 1),
+      workspace);
   if (const Finished* done = finishedOutcome(tried)) {
     return done->counts;
+  }
+  if (meet && meetCost < sumsCost) {
+    // Past the cap only for this line: the next finds the cap kept.
+    workspace.keepOnly(Holder::ClosingTable);
+    workspace.release(Holder::ClosingTable);
+    std::optional<SlotCounts> counts = searchByResidueMeet(problem, *meet, workspace);
+    workspace.release(Holder::ClosingTable);
+    return counts;
   }
   // Nothing else is held while the sets pass the cap, and nothing of them after the line.
   workspace.keepOnly(Holder::ReachableSums);
