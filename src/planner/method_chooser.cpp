@@ -281,7 +281,7 @@ std::optional<SlotCounts> searchBeyondTheCap(const SearchProblem& problem,
   std::int64_t sumsCost =
       reachableSumsCost(problem) * SumsWordCost + reachableSumsBytes(problem) * NewByteCost;
   // A meet in the middle keyed by residues within twice the cap takes the place of the sums,
-  // and bounds the countdown's budget by a quarter of its own cost.
+  // and bounds the countdown's budget by its own cost.
   std::optional<ResidueMeetPlan> meet =
       planResidueMeet(problem, MaxResidueMeetPatterns, WidestLineMemory);
   std::int64_t meetCost = Unlimited;
@@ -291,8 +291,7 @@ std::optional<SlotCounts> searchBeyondTheCap(const SearchProblem& problem,
   }
   workspace.keepOnly(Holder::ResidueTables);
   BudgetedOutcome tried = searchByResidueClasses(
-      problem, std::max<std::int64_t>(std::min(sumsCost, meetCost / 4) / ClosedNodeCost, 1),
-      workspace);
+      problem, std::max<std::int64_t>(std::min(sumsCost, meetCost) / ClosedNodeCost, 1), workspace);
   if (const Finished* done = finishedOutcome(tried)) {
     return done->counts;
   }
