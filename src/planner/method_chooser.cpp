@@ -341,14 +341,6 @@ std::optional<SlotCounts> searchByCost(const SearchProblem& line, SearchWorkspac
       settledByExactFit(problem, sure.cost, fit)) {
     return fit;
   }
-  // 2, for the lines that the quick countdown leaves: a meet in the middle keyed by residues,
-  // where it bounds the line lower (counting its halves costs more than most lines). Where no
-  // other method is sure, before the tries of step 4, whose budgets it then bounds; elsewhere
-  // after them, so that they keep the budgets that they settle most such lines with.
-  bool weighedFirst = sure.method == SureMethod::None;
-  if (weighedFirst) {
-    considerResidueMeet(problem, workspace, sure);
-  }
   BudgetedOutcome cheap = cheapResidueTables(problem, sure.cost, workspace);
   if (const Finished* done = finishedOutcome(cheap)) {
     return done->counts;
@@ -357,7 +349,10 @@ std::optional<SlotCounts> searchByCost(const SearchProblem& line, SearchWorkspac
   if (const Finished* done = finishedOutcome(closed)) {
     return done->counts;
   }
-  if (!weighedFirst) {
+  // 2, for the lines that the tries leave: a meet in the middle keyed by residues, where it
+  // bounds the line lower (counting its halves costs more than most lines take). Where no other
+  // method is sure, step 6 weighs it against the countdown that settles most such lines.
+  if (sure.method != SureMethod::None) {
     considerResidueMeet(problem, workspace, sure);
   }
   // 5. The sure method; 6. where there is none, the search that may pass the memory cap.
