@@ -134,7 +134,8 @@ class PredecessorSet {
 // positions of the keys and the set of the window's.
 std::size_t spareWords(std::size_t first, std::size_t second) {
   return std::max({second, (first + 1) / 2,
-                   (second + 1) / 2 + PredecessorSet::wordsFor(std::max<std::size_t>(second, 1))});
+                   (second + 1) / 2 + PredecessorSet::wordsFor(std::max<std::size_t>(second, 1)) +
+                       (second + 3) / 2});
 }
 
 class ResidueMeet {
@@ -179,6 +180,8 @@ class ResidueMeet {
       positions_[keys_[at] & 0xffffffffu] = static_cast<std::uint32_t>(at);
     }
     std::uint64_t* words = spare + (secondSize_ + 1) / 2;
+    std::size_t setWords = PredecessorSet::wordsFor(std::max<std::size_t>(secondSize_, 1));
+    index(reinterpret_cast<std::uint32_t*>(words + setWords));
     std::int64_t waste = leastWaste(words);
     if (waste < 0) {
       return std::nullopt;
@@ -238,6 +241,37 @@ class ResidueMeet {
     return (sum <= full_) ? full_ - sum : (room_ - sum) % modulus_;
   }
 
+  // Indexes the keys by the high bits of their residues, about one key to an entry, in
+  // `directory` (room for the second half's size and two more entries): entry d is the first
+  // position whose residue's high bits are at least d.
+  void index(std::uint32_t* directory) {
+    shift_ = 0;
+    while (((modulus_ - 1) >> shift_) >=
+           static_cast<std::int64_t>(std::max<std::size_t>(secondSize_, 1))) {
+      ++shift_;
+    }
+    directory_ = directory;
+    std::size_t buckets = static_cast<std::size_t>((modulus_ - 1) >> shift_) + 1;
+    std::size_t at = 0;
+    for (std::size_t bucket = 0; bucket <= buckets; ++bucket) {
+      while (at < secondSize_ && static_cast<std::size_t>((keys_[at] >> 32) >> shift_) < bucket) {
+        ++at;
+      }
+      directory_[bucket] = static_cast<std::uint32_t>(at);
+    }
+  }
+
+  // The last position whose residue is at most `residue`, or -1.
+  std::int64_t lastAtMost(std::int64_t residue) const {
+    std::size_t bucket = static_cast<std::size_t>(residue >> shift_);
+    std::int64_t at = directory_[bucket + 1];
+    std::int64_t first = directory_[bucket];
+    while (at > first && static_cast<std::int64_t>(keys_[at - 1] >> 32) > residue) {
+      --at;
+    }
+    return at - 1;
+  }
+
   // The least waste of any pair of a first-half and a second-half pattern, -1 when none fits.
   // Pairs whose sum leaves room for all of m's pieces: two pointers. The others: for each
   // first-half sum a, in increasing order, the second-half sums b with full_ < a + b <= room_
@@ -282,9 +316,7 @@ class ResidueMeet {
       }
       std::int64_t residue = (room_ - a) % modulus_;
       // The last position whose residue is at most the room's.
-      const std::uint64_t* after = std::upper_bound(
-          keys_, keys_ + secondSize_, (static_cast<std::uint64_t>(residue) << 32) | 0xffffffffu);
-      std::int64_t at = window.atMost(after - keys_ - 1);
+      std::int64_t at = window.atMost(lastAtMost(residue));
       if (at >= 0) {
         offer(residue - static_cast<std::int64_t>(keys_[at] >> 32));
       } else {
@@ -347,18 +379,17 @@ class ResidueMeet {
     if (left < 0) {
       return false;
     }
-    std::uint64_t residue = static_cast<std::uint64_t>(left % modulus_);
+    std::int64_t residue = left % modulus_;
     std::int64_t least = left - spread_ * modulus_;
-    const std::uint64_t* at = std::lower_bound(
-        keys_, keys_ + secondSize_, least, [&](std::uint64_t key, std::int64_t value) {
-          std::uint64_t keyResidue = key >> 32;
-          if (keyResidue != residue) {
-            return keyResidue < residue;
-          }
+    // The residue's keys end at the last position at most it; their sums rise with position.
+    const std::uint64_t* end = keys_ + lastAtMost(residue) + 1;
+    const std::uint64_t* begin = keys_ + directory_[static_cast<std::size_t>(residue >> shift_)];
+    begin = std::lower_bound(begin, end, static_cast<std::uint64_t>(residue) << 32);
+    const std::uint64_t* at =
+        std::lower_bound(begin, end, least, [this](std::uint64_t key, std::int64_t value) {
           return static_cast<std::int64_t>(secondSums_[key & 0xffffffffu]) < value;
         });
-    return at != keys_ + secondSize_ && (*at >> 32) == residue &&
-           static_cast<std::int64_t>(secondSums_[*at & 0xffffffffu]) <= left;
+    return at != end && static_cast<std::int64_t>(secondSums_[*at & 0xffffffffu]) <= left;
   }
 
   const SearchProblem& problem_;
@@ -371,6 +402,8 @@ class ResidueMeet {
   std::uint32_t* secondSums_ = nullptr;
   std::uint64_t* keys_ = nullptr;  ///< residue << 32 | position in sum order
   std::uint32_t* positions_ = nullptr;
+  std::uint32_t* directory_ = nullptr;  ///< the first key of each run of high residue bits
+  int shift_ = 0;                       ///< the residue bits below those that index it
   std::size_t firstSize_ = 0;
   std::size_t secondSize_ = 0;
 };
