@@ -57,7 +57,7 @@ constexpr std::int64_t MaxMeetWalkNodes = 1 << 20;
 // the memory cap (which would otherwise take the reachable sums beyond it, up to 190 MiB).
 constexpr std::int64_t WidestLineMemory = 2 * PlannerMemoryCap;
 // Each half of a meet in the middle keyed by residues lists at most this many patterns.
-constexpr std::int64_t MaxResidueMeetPatterns = 1 << 20;
+constexpr std::int64_t MaxResidueMeetPatterns = 1 << 22;
 // Below this sure cost (2 ms) a meet in the middle is not weighed: counting its halves would
 // take a good part of what it could save.
 constexpr std::int64_t MeetWorthFromCost = 20'000'000;
