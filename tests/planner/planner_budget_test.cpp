@@ -187,6 +187,19 @@ CutJob jobInHundredths(std::int32_t standard,
   return job;
 }
 
+// Seven lengths of about 6,000 units whose counts all bind on a bar of two million: on the first
+// line no method is sure within the memory cap, the countdown beyond it gives up, and the meet
+// in the middle keyed by residues takes 18 MiB, let go after the line.
+CutJob wideMeetJob() {
+  return jobInHundredths(211054752, {{597907, 10},
+                                     {582339, 81},
+                                     {595273, 126},
+                                     {609741, 99},
+                                     {601301, 130},
+                                     {571053, 114},
+                                     {602179, 168}});
+}
+
 // Lines on which a step of the chooser gives up, or does not run at all, and a later step
 // settles the line. A step that handed on a finished outcome there (a pattern, or "nothing
 // fits") would end the line with it, and the line would differ from the reachable sums'.
@@ -233,6 +246,9 @@ TEST(PlannerBudgetTest, AStepOfTheChooserThatGivesUpOrDoesNotRunHandsOnNothing) 
                                    {753781, 41},
                                    {687699, 79}}),
        2},
+      {"the countdown beyond the cap, given up before the meet in the middle keyed by residues "
+       "within twice the cap",
+       wideMeetJob(), 1},
       {"the try for an exact fit on dense lines, one of them without",
        jobInHundredths(213841650, {{53422, 3018},
                                    {53639, 1664},
@@ -329,6 +345,7 @@ TEST(PlannerBudgetTest, TheWorkspaceHoldsNoMoreThanTheCapAfterAnyLineOfAPlan) {
                                 {8083.87f, 928},
                                 {7351.53f, 195}}),
       moreThanTheJobHasJob(),
+      wideMeetJob(),
       // Close tiny lengths whose counts all bind: the reachable sums, some 7 MiB.
       preparedJob(184872.12f, {{0.84f, 99999},
                                {0.84f, 99999},
@@ -355,6 +372,7 @@ TEST(PlannerBudgetTest, TheWorkspaceHoldsNoMoreThanTheCapAfterAnyLineOfAPlan) {
     CutJob state = job;
     while (testing::literalPiecesLeft(state)) {
       SearchResult found = findBestPattern(state, workspace);
+      ASSERT_NE(found.pattern, CutPattern{}) << "line " << lines;  // every line plans a piece
       ASSERT_LE(workspace.held(), PlannerMemoryCap) << "line " << lines;
       // One method's buffers at a time: the others' were let go before it filled its own.
       int holders = 0;
