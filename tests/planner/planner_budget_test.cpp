@@ -354,9 +354,20 @@ TEST(PlannerBudgetTest, TheWorkspaceHoldsNoMoreThanTheCapAfterAnyLineOfAPlan) {
                                {0.77f, 39},
                                {0.85f, 99999},
                                {0.85f, 99999}}),
-      // Lengths of about 5000 units whose counts all bind on the largest bar: no method is
-      // bounded within the cap on the second line, which ends in the reachable sums beyond it,
+      // Lengths of about 6000 units whose counts all bind, all of them many: no method is
+      // bounded within the cap on the second line, and the meet in the middle keyed by residues
+      // would need more than twice the cap, so the line ends in the reachable sums beyond it,
       // let go again before the next line.
+      jobInHundredths(208843415, {{583468, 110},
+                                  {587350, 180},
+                                  {581036, 179},
+                                  {592288, 189},
+                                  {571252, 188},
+                                  {576579, 71},
+                                  {584918, 61}}),
+      // Lengths of about 5000 units whose counts all bind on the largest bar: no method is
+      // bounded within the cap on the second line, which the meet in the middle keyed by
+      // residues ends.
       preparedJob(largestLength(), {{5884.56f, 70},
                                     {5036.68f, 45},
                                     {5613.08f, 40},
