@@ -197,8 +197,7 @@ SearchResult findBestPatternBy(const CutJob& job, SearchMethod method, SearchWor
     counts = unbudgeted(searchByClosedCountdown(problem, Unlimited, workspace));
     break;
   case SearchMethod::ClosedCountdownBySum:
-    counts = unbudgeted(
-        searchByClosedCountdown(problem, Unlimited, workspace, ClosingFold::Never));
+    counts = unbudgeted(searchByClosedCountdown(problem, Unlimited, workspace, ClosingFold::Never));
     break;
   case SearchMethod::MeetInTheMiddle:
     counts = searchByAnyMeetInTheMiddle(problem, workspace);
@@ -216,8 +215,8 @@ SearchResult findBestPatternBy(const CutJob& job, SearchMethod method, SearchWor
     counts = unbudgeted(searchByResidueClasses(problem, Unlimited, workspace));
     break;
   case SearchMethod::ResidueClassesEveryOtherTable:
-    counts = unbudgeted(
-        searchByResidueClasses(problem, Unlimited, workspace, TableKeeping::EveryOther));
+    counts =
+        unbudgeted(searchByResidueClasses(problem, Unlimited, workspace, TableKeeping::EveryOther));
     break;
   }
   return resultFor(job, problem, counts);
