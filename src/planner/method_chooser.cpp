@@ -26,6 +26,11 @@ constexpr std::int64_t SumsWordCost = 5;
 constexpr std::int64_t ResidueByteCost = 1;
 // A pattern listed, ordered and indexed in the table of a meet in the middle.
 constexpr std::int64_t MeetTablePatternCost = 150;
+// A pattern of either half of a meet in the middle keyed by residues: listed, ordered, and
+// swept through or looked up.
+constexpr std::int64_t ResidueMeetPatternCost = 120;
+// A node of the try for an exact fit.
+constexpr std::int64_t ExactFitNodeCost = 150;
 // A byte of memory touched for the first time, which the system must clear.
 constexpr std::int64_t NewByteCost = 7;
 
@@ -48,17 +53,27 @@ constexpr std::int64_t ClosedCountdownMostNodes = 1 << 18;
 // visits at most this many nodes (about 40 ms at most, the most that is ever weighed).
 constexpr std::int64_t MaxMeetPatterns = PlannerMemoryCap / 16 * 2 / 3;
 constexpr std::int64_t MaxMeetWalkNodes = 1 << 20;
+// What a meet in the middle keyed by residues may take on a line that no method settles within
+// the memory cap (which would otherwise take the reachable sums beyond it, up to 190 MiB).
+constexpr std::int64_t WidestLineMemory = 2 * PlannerMemoryCap;
+// Each half of a meet in the middle keyed by residues lists at most this many patterns.
+constexpr std::int64_t MaxResidueMeetPatterns = 1 << 22;
 // Below this sure cost (2 ms) a meet in the middle is not weighed: counting its halves would
 // take a good part of what it could save.
 constexpr std::int64_t MeetWorthFromCost = 20'000'000;
+// The try for an exact fit may take a quarter of the sure cost too, between these many nodes:
+// on a line of many patterns an exact fit comes early in the countdown if there is one.
+constexpr std::int64_t ExactFitLeastNodes = 1 << 10;
+constexpr std::int64_t ExactFitMostNodes = 1 << 16;
 
 // A method whose cost is bounded before it starts.
-enum class SureMethod { None, ReachableSums, ResidueTablesAlone, MeetInTheMiddle };
+enum class SureMethod { None, ReachableSums, ResidueTablesAlone, MeetInTheMiddle, ResidueMeet };
 
 struct SureChoice {
   SureMethod method = SureMethod::None;
   std::int64_t cost = Unlimited;
   std::optional<MeetInTheMiddlePlan> meet;
+  std::optional<ResidueMeetPlan> residueMeet;
 };
 
 // The cost of touching `bytes` bytes of the buffers of `holder`, of which what they hold
@@ -116,11 +131,73 @@ void considerMeetInTheMiddle(const SearchProblem& problem, const SearchWorkspace
   }
 }
 
+// Step 2, too: a meet in the middle keyed by residues, where it costs less: its two halves are
+// counted beforehand, each only up to what the choice so far would pay for.
+void considerResidueMeet(const SearchProblem& problem, const SearchWorkspace& workspace,
+                         SureChoice& choice) {
+  if (choice.cost < MeetWorthFromCost) {
+    return;
+  }
+  std::int64_t mostPatterns =
+      std::min(MaxResidueMeetPatterns, choice.cost / ResidueMeetPatternCost);
+  if (mostPatterns <= 0) {
+    return;
+  }
+  std::optional<ResidueMeetPlan> plan = planResidueMeet(problem, mostPatterns, PlannerMemoryCap);
+  if (!plan) {
+    return;
+  }
+  std::int64_t cost = (plan->firstPatterns + plan->secondPatterns) * ResidueMeetPatternCost +
+                      newMemoryCost(workspace, Holder::ClosingTable, plan->bytes);
+  // The plain meet in the middle's bound counts every node its walk may visit, and its cut-offs
+  // visit far fewer (a hundredth on the bench's binding job): where it applies, it keeps the line.
+  if (cost < choice.cost && choice.method != SureMethod::MeetInTheMiddle) {
+    choice = SureChoice{.method = SureMethod::ResidueMeet, .cost = cost, .residueMeet = plan};
+  }
+}
+
 // Step 3: a plain countdown with a budget of a quarter of the sure cost. Most lines end here.
 BudgetedOutcome quickCountdown(const SearchProblem& problem, std::int64_t sure) {
   std::int64_t nodes =
       std::clamp(sure / CountdownNodeCost / 4, QuickCountdownLeastNodes, QuickCountdownMostNodes);
   return searchByCountdown(problem, nodes);
+}
+
+// Step 3, too: the try for an exact fit, with another quarter of the sure cost.
+ExactFitOutcome exactFitFirst(const SearchProblem& problem, std::int64_t sure) {
+  std::int64_t nodes =
+      std::clamp(sure / ExactFitNodeCost / 4, ExactFitLeastNodes, ExactFitMostNodes);
+  return searchExactFitFirst(problem, nodes);
+}
+
+// Whether a line has many more patterns than the bar has sums (the product of the kinds' count
+// ranges at least 64 times the target): an exact fit is then likely, and comes early in the
+// countdown.
+bool isDense(const SearchProblem& problem) {
+  std::int64_t patterns = 1;
+  std::int64_t enough = problem.target * 64;
+  for (int k = 0; k < problem.kinds && patterns < enough; ++k) {
+    std::size_t at = static_cast<std::size_t>(k);
+    patterns *= problem.upper[at] - problem.lower[at] + 1;
+  }
+  return patterns >= enough;
+}
+
+// Runs the try for an exact fit: true, with its pattern in `counts`, where it finds one. Where
+// it proves that there is none, the best pattern fills the bar less one unit at most, so the
+// same search on a bar one unit shorter has the same answer, and the later steps stop at a fit
+// of that: `problem` becomes that search.
+bool settledByExactFit(SearchProblem& problem, std::int64_t sure,
+                       std::optional<SlotCounts>& counts) {
+  ExactFitOutcome fit = exactFitFirst(problem, sure);
+  if (const Finished* done = std::get_if<Finished>(&fit)) {
+    counts = done->counts;
+    return true;
+  }
+  if (std::holds_alternative<NoExactFit>(fit)) {
+    problem.target -= 1;
+  }
+  return false;
 }
 
 // Step 4: cheap residue tables of a shorter modulus than the one whose tables are large, with
@@ -177,6 +254,13 @@ std::optional<SlotCounts> runSureMethod(const SearchProblem& problem, const Sure
   case SureMethod::MeetInTheMiddle:
     workspace.keepOnly(Holder::ClosingTable);
     return searchByMeetInTheMiddle(problem, *choice.meet, workspace);
+  case SureMethod::ResidueMeet:
+    workspace.keepOnly(Holder::ClosingTable);
+    // The buffer keeps the size an earlier line asked of it; with this line's, not past the cap.
+    if (workspace.heldBy(Holder::ClosingTable) + choice.residueMeet->bytes > PlannerMemoryCap) {
+      workspace.release(Holder::ClosingTable);
+    }
+    return searchByResidueMeet(problem, *choice.residueMeet, workspace);
   case SureMethod::None:
     break;
   }
@@ -194,11 +278,28 @@ std::optional<SlotCounts> searchBeyondTheCap(const SearchProblem& problem,
                                              SearchWorkspace& workspace) {
   std::int64_t sumsCost =
       reachableSumsCost(problem) * SumsWordCost + reachableSumsBytes(problem) * NewByteCost;
+  // A meet in the middle keyed by residues within twice the cap takes the place of the sums,
+  // and bounds the countdown's budget by its own cost.
+  std::optional<ResidueMeetPlan> meet =
+      planResidueMeet(problem, MaxResidueMeetPatterns, WidestLineMemory);
+  std::int64_t meetCost = Unlimited;
+  if (meet) {
+    meetCost = (meet->firstPatterns + meet->secondPatterns) * ResidueMeetPatternCost +
+               meet->bytes * NewByteCost;
+  }
   workspace.keepOnly(Holder::ResidueTables);
   BudgetedOutcome tried = searchByResidueClasses(
-      problem, std::max<std::int64_t>(sumsCost / ClosedNodeCost, 1), workspace);
+      problem, std::max<std::int64_t>(std::min(sumsCost, meetCost) / ClosedNodeCost, 1), workspace);
   if (const Finished* done = finishedOutcome(tried)) {
     return done->counts;
+  }
+  if (meet && meetCost < sumsCost) {
+    // Past the cap only for this line: the next finds the cap kept.
+    workspace.keepOnly(Holder::ClosingTable);
+    workspace.release(Holder::ClosingTable);
+    std::optional<SlotCounts> counts = searchByResidueMeet(problem, *meet, workspace);
+    workspace.release(Holder::ClosingTable);
+    return counts;
   }
   // Nothing else is held while the sets pass the cap, and nothing of them after the line.
   workspace.keepOnly(Holder::ReachableSums);
@@ -216,18 +317,27 @@ std::optional<SlotCounts> searchBeyondTheCap(const SearchProblem& problem,
 
 }  // namespace
 
-std::optional<SlotCounts> searchByCost(const SearchProblem& problem, SearchWorkspace& workspace) {
+std::optional<SlotCounts> searchByCost(const SearchProblem& line, SearchWorkspace& workspace) {
   // 1. What a formula bounds; tiny sets of reachable sums are taken at once, as no try costs less.
-  SureChoice sure = cheapestByFormula(problem, workspace);
+  SureChoice sure = cheapestByFormula(line, workspace);
   if (sure.method == SureMethod::ReachableSums && sure.cost <= SmallSumsCost) {
-    return runSureMethod(problem, sure, workspace);
+    return runSureMethod(line, sure, workspace);
   }
   // 2. A meet in the middle, where it bounds the line lower.
-  considerMeetInTheMiddle(problem, workspace, sure);
-  // 3 and 4. Short tries, each within a quarter of the sure cost.
-  BudgetedOutcome quick = quickCountdown(problem, sure.cost);
+  considerMeetInTheMiddle(line, workspace, sure);
+  // 3 and 4. Short tries, each within a quarter of the sure cost. The plain countdown settles
+  // most lines by its bounds. On a dense line that no method bounds within the memory cap the
+  // try for an exact fit follows; elsewhere it does not run, as the sure method settles the
+  // line at no more than it would spend.
+  BudgetedOutcome quick = quickCountdown(line, sure.cost);
   if (const Finished* done = finishedOutcome(quick)) {
     return done->counts;
+  }
+  SearchProblem problem = line;
+  std::optional<SlotCounts> fit;
+  if (sure.method == SureMethod::None && isDense(line) &&
+      settledByExactFit(problem, sure.cost, fit)) {
+    return fit;
   }
   BudgetedOutcome cheap = cheapResidueTables(problem, sure.cost, workspace);
   if (const Finished* done = finishedOutcome(cheap)) {
@@ -236,6 +346,12 @@ std::optional<SlotCounts> searchByCost(const SearchProblem& problem, SearchWorks
   BudgetedOutcome closed = closedCountdown(problem, sure.cost, workspace);
   if (const Finished* done = finishedOutcome(closed)) {
     return done->counts;
+  }
+  // 2, for the lines that the tries leave: a meet in the middle keyed by residues, where it
+  // bounds the line lower (counting its halves costs more than most lines take). Where no other
+  // method is sure, step 6 weighs it against the countdown that settles most such lines.
+  if (sure.method != SureMethod::None) {
+    considerResidueMeet(problem, workspace, sure);
   }
   // 5. The sure method; 6. where there is none, the search that may pass the memory cap.
   if (sure.method == SureMethod::None) {

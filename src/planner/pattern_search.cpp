@@ -44,6 +44,29 @@ std::optional<SlotCounts> searchByAnyMeetInTheMiddle(const SearchProblem& proble
   return searchByMeetInTheMiddle(problem, *plan, workspace);
 }
 
+// The tests' residue-keyed meet in the middle: any split that memory allows.
+std::optional<SlotCounts> searchByAnyResidueMeet(const SearchProblem& problem,
+                                                 SearchWorkspace& workspace) {
+  std::optional<ResidueMeetPlan> plan =
+      planResidueMeet(problem, PlannerMemoryCap / 16, PlannerMemoryCap);
+  if (!plan) {
+    return unbudgeted(searchByCountdown(problem, Unlimited));
+  }
+  return searchByResidueMeet(problem, *plan, workspace);
+}
+
+// The tests' exact fit first, without a budget: its fit where there is one; where it proves
+// that there is none, the countdown on a bar one unit shorter, which then has the same best.
+std::optional<SlotCounts> searchByExactFitFirst(const SearchProblem& problem) {
+  ExactFitOutcome outcome = searchExactFitFirst(problem, Unlimited);
+  if (const Finished* fit = std::get_if<Finished>(&outcome)) {
+    return fit->counts;
+  }
+  SearchProblem shorter = problem;
+  shorter.target -= 1;
+  return unbudgeted(searchByCountdown(shorter, Unlimited));
+}
+
 }  // namespace
 
 void SearchWorkspace::release(Holder holder) {
@@ -171,11 +194,16 @@ SearchResult findBestPatternBy(const CutJob& job, SearchMethod method, SearchWor
     counts = unbudgeted(searchByClosedCountdown(problem, Unlimited, workspace));
     break;
   case SearchMethod::ClosedCountdownBySum:
-    counts = unbudgeted(
-        searchByClosedCountdown(problem, Unlimited, workspace, ClosingFold::Never));
+    counts = unbudgeted(searchByClosedCountdown(problem, Unlimited, workspace, ClosingFold::Never));
     break;
   case SearchMethod::MeetInTheMiddle:
     counts = searchByAnyMeetInTheMiddle(problem, workspace);
+    break;
+  case SearchMethod::ResidueMeet:
+    counts = searchByAnyResidueMeet(problem, workspace);
+    break;
+  case SearchMethod::ExactFitFirst:
+    counts = searchByExactFitFirst(problem);
     break;
   case SearchMethod::ReachableSums:
     counts = searchByReachableSums(problem, workspace);
@@ -184,8 +212,8 @@ SearchResult findBestPatternBy(const CutJob& job, SearchMethod method, SearchWor
     counts = unbudgeted(searchByResidueClasses(problem, Unlimited, workspace));
     break;
   case SearchMethod::ResidueClassesEveryOtherTable:
-    counts = unbudgeted(
-        searchByResidueClasses(problem, Unlimited, workspace, TableKeeping::EveryOther));
+    counts =
+        unbudgeted(searchByResidueClasses(problem, Unlimited, workspace, TableKeeping::EveryOther));
     break;
   }
   return resultFor(job, problem, counts);

@@ -75,6 +75,49 @@ constexpr std::int64_t PlannerMemoryCap = 10 << 20;
 /// The countdown alone. Gives up after visiting `nodeBudget` nodes.
 BudgetedOutcome searchByCountdown(const SearchProblem& problem, std::int64_t nodeBudget);
 
+/// What a try for an exact fit gives where it finishes without one: no pattern fills the target
+/// exactly, so the least waste is at least 1.
+struct NoExactFit {
+  bool operator==(const NoExactFit&) const = default;
+};
+
+/// What a try for an exact fit gives: Finished with the lexicographically greatest pattern that
+/// fills the target exactly, NoExactFit, or GivenUp.
+using ExactFitOutcome = std::variant<GivenUp, Finished, NoExactFit>;
+
+/// The countdown through every kind but the last two, cut by the largest and the smallest sums
+/// and the common divisor of the kinds after each, looking only for an exact fit: the last two
+/// kinds take the most pieces of the first of them that fill what is left exactly, in closed
+/// form. Its first exact fit is the line's answer. Gives up after `nodeBudget` nodes.
+ExactFitOutcome searchExactFitFirst(const SearchProblem& problem, std::int64_t nodeBudget);
+
+/// Meet in the middle keyed by residues: the kind `modulus` (at or after `split`, the one whose
+/// count ranges widest there) takes its best count in closed form for any sum of the others; the
+/// kinds before `split` are listed in the first half, the others in the second, by sum.
+/// `firstPatterns` and `secondPatterns` bound how many patterns each half lists.
+struct ResidueMeetPlan {
+  int split = 0;
+  int modulus = 0;
+  std::int64_t firstPatterns = 0;
+  std::int64_t secondPatterns = 0;
+  std::int64_t bytes = 0;
+};
+
+/// The bytes the search of `plan` takes: 4 a pattern of the first half and 12 of the second,
+/// and room to order the larger (about 24 a pattern where the halves are alike).
+std::int64_t residueMeetBytes(const ResidueMeetPlan& plan);
+
+/// The split whose halves list the fewest patterns together, among those whose halves each list
+/// at most `maxPatterns` within `maxBytes`; nullopt when there is none. Counting a half stops
+/// once past what would make its split no better.
+std::optional<ResidueMeetPlan> planResidueMeet(const SearchProblem& problem,
+                                               std::int64_t maxPatterns, std::int64_t maxBytes);
+
+/// The search of `plan`, in `workspace`'s closing buffer; it always runs to its end.
+std::optional<SlotCounts> searchByResidueMeet(const SearchProblem& problem,
+                                              const ResidueMeetPlan& plan,
+                                              SearchWorkspace& workspace);
+
 /// Whether a closing table may fold out a kind whose count never binds (`WhereItPays`), or
 /// holds every pattern of its kinds by sum (`Never`, for the tests only: it checks the table
 /// by sum on the lines where the chosen search would fold).
@@ -177,6 +220,8 @@ enum class SearchMethod {
   ClosedCountdown,
   ClosedCountdownBySum,
   MeetInTheMiddle,
+  ResidueMeet,
+  ExactFitFirst,
   ReachableSums,
   ResidueClasses,
   ResidueClassesEveryOtherTable,

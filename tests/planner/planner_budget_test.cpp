@@ -85,6 +85,7 @@ TEST(PlannerBudgetTest, GivenUpSearchesGiveNoPatternAndTheChosenMethodStillMatch
   int givenUp = 0;
   int finished = 0;
   int quickGivenUp = 0;
+  std::array<int, 3> exactFits{};  // found, proved none, given up
   for (const HardJob& hard : hardJobs()) {
     SCOPED_TRACE(hard.name);
     CutJob state = hard.job;
@@ -106,6 +107,23 @@ TEST(PlannerBudgetTest, GivenUpSearchesGiveNoPatternAndTheChosenMethodStillMatch
           }
         }
       }
+      // The try for an exact fit: its fit is the literal pattern, and where it finds none, the
+      // literal pattern leaves more than the bar's remainder by the lengths' divisor.
+      std::int64_t remainder = problem.standardHundredths - problem.target * problem.divisor;
+      for (std::int64_t budget : {1, 1 << 6, 1 << 12, 1 << 16}) {
+        ExactFitOutcome fit = searchExactFitFirst(problem, budget);
+        if (const Finished* done = std::get_if<Finished>(&fit)) {
+          ASSERT_TRUE(done->counts.has_value()) << "exact fit, budget " << budget;
+          EXPECT_EQ(patternFor(problem, *done->counts), literal.pattern) << "budget " << budget;
+          EXPECT_EQ(literal.barWaste, remainder);
+          ++exactFits[0];
+        } else if (std::holds_alternative<NoExactFit>(fit)) {
+          EXPECT_GT(literal.barWaste, remainder) << "exact fit, budget " << budget;
+          ++exactFits[1];
+        } else {
+          ++exactFits[2];
+        }
+      }
       // The chosen method goes on where its first tries give up.
       quickGivenUp += std::holds_alternative<GivenUp>(searchByCountdown(problem, 1 << 12)) ? 1 : 0;
       EXPECT_EQ(findBestPattern(state, workspace), literal);
@@ -117,6 +135,9 @@ TEST(PlannerBudgetTest, GivenUpSearchesGiveNoPatternAndTheChosenMethodStillMatch
   EXPECT_GE(givenUp, 20);
   EXPECT_GE(finished, 5);
   EXPECT_GE(quickGivenUp, 1);
+  for (int outcome : exactFits) {
+    EXPECT_GE(outcome, 5);
+  }
 }
 
 // The literal countdown takes many seconds on this job's first line, the plain countdown well
@@ -139,6 +160,119 @@ TEST(PlannerBudgetTest, TheFirstLineOnABarOf1999573HoldsOneTwoFourOneTwelveFourF
   SearchResult found = findBestPattern(job);
   EXPECT_EQ(found.pattern.counts, (std::array<std::int32_t, MaxPieceTypes>{1, 2, 4, 1, 12, 4, 5}));
   EXPECT_EQ(found.barWaste, 19);
+}
+
+// Plans one line of `pattern`, as often as the counts allow.
+void lowerCountsBy(CutJob& job, const CutPattern& pattern) {
+  std::int32_t repeat = MaxPieceCount;
+  for (std::size_t k = 0; k < pattern.counts.size(); ++k) {
+    if (pattern.counts[k] > 0) {
+      repeat = std::min(repeat, job.pieces[k].count / pattern.counts[k]);
+    }
+  }
+  for (std::size_t k = 0; k < pattern.counts.size(); ++k) {
+    job.pieces[k].count -= pattern.counts[k] * repeat;
+  }
+}
+
+// A job typed in hundredths.
+CutJob jobInHundredths(std::int32_t standard,
+                       std::initializer_list<std::pair<std::int32_t, std::int32_t>> pieces) {
+  CutJob job = testing::typedJob(Decimal::fromHundredths(standard), {});
+  std::size_t slot = 0;
+  for (const auto& [length, count] : pieces) {
+    job.entries[slot++] = PieceEntry{Decimal::fromHundredths(length), count};
+  }
+  prepareJob(job);
+  return job;
+}
+
+// Seven lengths of about 6,000 units whose counts all bind on a bar of two million: on the first
+// line no method is sure within the memory cap, the countdown beyond it gives up, and the meet
+// in the middle keyed by residues takes 18 MiB, let go after the line.
+CutJob wideMeetJob() {
+  return jobInHundredths(211054752, {{597907, 10},
+                                     {582339, 81},
+                                     {595273, 126},
+                                     {609741, 99},
+                                     {601301, 130},
+                                     {571053, 114},
+                                     {602179, 168}});
+}
+
+// Lines on which a step of the chooser gives up, or does not run at all, and a later step
+// settles the line. A step that handed on a finished outcome there (a pattern, or "nothing
+// fits") would end the line with it, and the line would differ from the reachable sums'.
+TEST(PlannerBudgetTest, AStepOfTheChooserThatGivesUpOrDoesNotRunHandsOnNothing) {
+  struct GivingUpCase {
+    const char* step;
+    CutJob job;
+    int lines;  // checked from the first
+  };
+  const GivingUpCase cases[] = {
+      {"cheap residue tables whose building alone would spend their budget",
+       jobInHundredths(3742709, {{152744, 10},
+                                 {146551, 35},
+                                 {171660, 16},
+                                 {128064, 9},
+                                 {152343, 57},
+                                 {154318, 19},
+                                 {138439, 9}}),
+       3},
+      {"cheap residue tables whose building alone would spend their budget, on a longer bar",
+       jobInHundredths(8437669, {{147517, 42},
+                                 {143731, 7},
+                                 {126442, 3},
+                                 {139773, 11},
+                                 {118293, 1},
+                                 {108079, 51},
+                                 {142805, 30}}),
+       2},
+      {"the closed countdown where its walk would not end within its budget",
+       jobInHundredths(54451431, {{32514, 214},
+                                  {32514, 20},
+                                  {33904, 593},
+                                  {32958, 478},
+                                  {33069, 364},
+                                  {33800, 567},
+                                  {32033, 596}}),
+       1},
+      {"the try for an exact fit, given up on a line that fills the bar",
+       jobInHundredths(206390760, {{591491, 128},
+                                   {722493, 37},
+                                   {767859, 40},
+                                   {785345, 97},
+                                   {721919, 24},
+                                   {753781, 41},
+                                   {687699, 79}}),
+       2},
+      {"the countdown beyond the cap, given up before the meet in the middle keyed by residues "
+       "within twice the cap",
+       wideMeetJob(), 1},
+      {"the try for an exact fit on dense lines, one of them without",
+       jobInHundredths(213841650, {{53422, 3018},
+                                   {53639, 1664},
+                                   {52073, 4028},
+                                   {54157, 2325},
+                                   {52423, 799},
+                                   {52198, 1685},
+                                   {52048, 3038}}),
+       6},
+  };
+  SearchWorkspace workspace;
+  SearchWorkspace sumsWorkspace;
+  for (const GivingUpCase& giving : cases) {
+    SCOPED_TRACE(giving.step);
+    CutJob state = giving.job;
+    for (int line = 1; line <= giving.lines && testing::literalPiecesLeft(state); ++line) {
+      SCOPED_TRACE("line " + std::to_string(line));
+      SearchResult sums = findBestPatternBy(state, SearchMethod::ReachableSums, sumsWorkspace);
+      sumsWorkspace.release(SearchWorkspace::Holder::ReachableSums);
+      SearchResult chosen = findBestPattern(state, workspace);
+      ASSERT_EQ(chosen, sums);
+      lowerCountsBy(state, chosen.pattern);
+    }
+  }
 }
 
 // Three long pieces, one of each, of lengths in classes 10, 15 and 25 - `shortBy` modulo the 100
@@ -211,6 +345,7 @@ TEST(PlannerBudgetTest, TheWorkspaceHoldsNoMoreThanTheCapAfterAnyLineOfAPlan) {
                                 {8083.87f, 928},
                                 {7351.53f, 195}}),
       moreThanTheJobHasJob(),
+      wideMeetJob(),
       // Close tiny lengths whose counts all bind: the reachable sums, some 7 MiB.
       preparedJob(184872.12f, {{0.84f, 99999},
                                {0.84f, 99999},
@@ -219,9 +354,20 @@ TEST(PlannerBudgetTest, TheWorkspaceHoldsNoMoreThanTheCapAfterAnyLineOfAPlan) {
                                {0.77f, 39},
                                {0.85f, 99999},
                                {0.85f, 99999}}),
-      // Lengths of about 5000 units whose counts all bind on the largest bar: no method is
-      // bounded within the cap on the second line, which ends in the reachable sums beyond it,
+      // Lengths of about 6000 units whose counts all bind, all of them many: no method is
+      // bounded within the cap on the second line, and the meet in the middle keyed by residues
+      // would need more than twice the cap, so the line ends in the reachable sums beyond it,
       // let go again before the next line.
+      jobInHundredths(208843415, {{583468, 110},
+                                  {587350, 180},
+                                  {581036, 179},
+                                  {592288, 189},
+                                  {571252, 188},
+                                  {576579, 71},
+                                  {584918, 61}}),
+      // Lengths of about 5000 units whose counts all bind on the largest bar: no method is
+      // bounded within the cap on the second line, which the meet in the middle keyed by
+      // residues ends.
       preparedJob(largestLength(), {{5884.56f, 70},
                                     {5036.68f, 45},
                                     {5613.08f, 40},
@@ -237,6 +383,7 @@ TEST(PlannerBudgetTest, TheWorkspaceHoldsNoMoreThanTheCapAfterAnyLineOfAPlan) {
     CutJob state = job;
     while (testing::literalPiecesLeft(state)) {
       SearchResult found = findBestPattern(state, workspace);
+      ASSERT_NE(found.pattern, CutPattern{}) << "line " << lines;  // every line plans a piece
       ASSERT_LE(workspace.held(), PlannerMemoryCap) << "line " << lines;
       // One method's buffers at a time: the others' were let go before it filled its own.
       int holders = 0;

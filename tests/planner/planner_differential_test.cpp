@@ -28,6 +28,8 @@ constexpr NamedMethod Methods[] = {
     {"closed countdown", SearchMethod::ClosedCountdown},
     {"closed countdown by sum", SearchMethod::ClosedCountdownBySum},
     {"meet in the middle", SearchMethod::MeetInTheMiddle},
+    {"residue-keyed meet in the middle", SearchMethod::ResidueMeet},
+    {"exact fit first", SearchMethod::ExactFitFirst},
     {"reachable sums", SearchMethod::ReachableSums},
     {"residue classes", SearchMethod::ResidueClasses},
     {"residue classes, every other table", SearchMethod::ResidueClassesEveryOtherTable},
@@ -44,7 +46,8 @@ bool buildsResidueTables(SearchMethod method) {
 
 bool buildsTables(SearchMethod method) {
   return method == SearchMethod::ClosedCountdown || method == SearchMethod::ClosedCountdownBySum ||
-         method == SearchMethod::MeetInTheMiddle || buildsResidueTables(method);
+         method == SearchMethod::MeetInTheMiddle || method == SearchMethod::ResidueMeet ||
+         buildsResidueTables(method);
 }
 
 // Checks every method of the fast search against the literal countdown on every line of the
@@ -249,6 +252,8 @@ TEST(PlannerDifferentialTest, ResidueClassesAgreeWithTheReachableSumsOnLargeBars
   std::array<int, 2> linesByResidues{};  // with the tables kept by size, and every other one
   int linesByClosedCountdown = 0;
   int linesByCheapTables = 0;  // where they take another modulus
+  int linesByResidueMeet = 0;
+  std::array<int, 2> exactFits{};  // found, proved none
   for (int round = 0; round < 48; ++round) {
     std::int32_t standard = pick(random, 500000, 5000000) | 1;
     std::vector<std::int32_t> lengths;
@@ -321,9 +326,31 @@ TEST(PlannerDifferentialTest, ResidueClassesAgreeWithTheReachableSumsOnLargeBars
         ASSERT_EQ(patternFor(problem, *closed->counts), sums.pattern);
         ++linesByClosedCountdown;
       }
+      // The meet in the middle keyed by residues, where its halves fit the memory cap.
+      if (std::optional<ResidueMeetPlan> plan =
+              planResidueMeet(problem, PlannerMemoryCap / 16, PlannerMemoryCap)) {
+        std::optional<SlotCounts> counts = searchByResidueMeet(problem, *plan, workspace);
+        ASSERT_TRUE(counts.has_value());
+        ASSERT_EQ(patternFor(problem, *counts), sums.pattern);
+        ++linesByResidueMeet;
+      }
+      // The try for an exact fit: its fit, or none where the best leaves more than the bar's
+      // remainder by the lengths' divisor.
+      ExactFitOutcome fit = searchExactFitFirst(problem, 1 << 16);
+      if (const Finished* exact = std::get_if<Finished>(&fit)) {
+        ASSERT_TRUE(exact->counts.has_value());
+        ASSERT_EQ(patternFor(problem, *exact->counts), sums.pattern);
+        ++exactFits[0];
+      } else if (std::holds_alternative<NoExactFit>(fit)) {
+        ASSERT_GT(sums.barWaste, problem.standardHundredths - problem.target * problem.divisor);
+        ++exactFits[1];
+      }
       lowerCountsBy(state, sums.pattern);
     }
   }
+  EXPECT_GE(linesByResidueMeet, 200);
+  EXPECT_GE(exactFits[0], 50);
+  EXPECT_GE(exactFits[1], 50);
   EXPECT_GE(linesByResidues[0], 200);
   EXPECT_GE(linesByResidues[1], 200);
   EXPECT_GE(linesByClosedCountdown, 200);
@@ -415,9 +442,11 @@ TEST(PlannerDifferentialTest, FastSearchAgreesWithTheLiteralCountdownOnTheWorked
       preparedJob(6000.0f, {{6000.0f, 99999}}),
       preparedJob(2147483.52f, {{1000000.0f, 99999}, {0.01f, 7}}),
       preparedJob(2147483.52f, {{2147483.52f, 3}, {1073741.76f, 5}, {0.05f, 3}}),
+      preparedJob(
+          largestLength(),
+          {{largestLength(), 3}, {Decimal::fromHundredths(LargestHundredths / 2), 5}, {0.05f, 3}}),
       preparedJob(largestLength(),
-                  {{largestLength(), 3}, {Decimal::fromHundredths(LargestHundredths / 2), 5}, {0.05f, 3}}),
-      preparedJob(largestLength(), {{Decimal::fromHundredths(LargestHundredths / 3 + 1), 4}, {0.01f, 99999}}),
+                  {{Decimal::fromHundredths(LargestHundredths / 3 + 1), 4}, {0.01f, 99999}}),
       preparedJob(4.0f, {{1.05f, 30},
                          {1.12f, 30},
                          {1.19f, 30},

@@ -1,0 +1,164 @@
+// The try for an exact fit: a countdown through every kind but the last two, which take the most
+// pieces of the first of them that fill what is left exactly, in closed form.
+#include <algorithm>
+#include <array>
+#include <numeric>
+
+#include "planner/search_problem.h"
+
+namespace pq35 {
+
+namespace {
+
+// The inverse of `value` modulo `modulus` (coprime, modulus >= 1), by the extended Euclidean
+// algorithm; 0 for modulus 1.
+std::int64_t inverseModulo(std::int64_t value, std::int64_t modulus) {
+  std::int64_t oldR = value % modulus;
+  std::int64_t r = modulus;
+  std::int64_t oldS = 1;
+  std::int64_t s = 0;
+  while (r != 0) {
+    std::int64_t q = oldR / r;
+    std::int64_t t = oldR - q * r;
+    oldR = r;
+    r = t;
+    t = oldS - q * s;
+    oldS = s;
+    s = t;
+  }
+  std::int64_t inverse = oldS % modulus;
+  return (inverse < 0) ? inverse + modulus : inverse;
+}
+
+std::int64_t floorDiv(std::int64_t a, std::int64_t b) {
+  std::int64_t q = a / b;
+  return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
+}
+
+std::int64_t ceilDiv(std::int64_t a, std::int64_t b) { return -floorDiv(-a, b); }
+
+class ExactFitSearch {
+ public:
+  ExactFitSearch(const SearchProblem& problem, std::int64_t nodeBudget)
+      : problem_(problem), nodesLeft_(nodeBudget) {
+    int kinds = problem.kinds;
+    for (int k = kinds - 1; k >= 0; --k) {
+      std::size_t at = static_cast<std::size_t>(k);
+      most_[at] = most_[at + 1] + problem.upper[at] * problem.length[at];
+      least_[at] = least_[at + 1] + problem.lower[at] * problem.length[at];
+      divisor_[at] = std::gcd(divisor_[at + 1], problem.length[at]);
+    }
+    // The last two kinds, p and q: p x + q y = room.
+    pairFirst_ = std::max(0, kinds - 2);
+    if (kinds >= 2) {
+      std::size_t p = static_cast<std::size_t>(kinds - 2);
+      std::int64_t common = std::gcd(problem.length[p], problem.length[p + 1]);
+      reducedFirst_ = problem.length[p] / common;
+      reducedSecond_ = problem.length[p + 1] / common;
+      inverse_ = inverseModulo(reducedFirst_, reducedSecond_);
+    }
+  }
+
+  ExactFitOutcome run() {
+    if (problem_.kinds == 0 || problem_.target <= 0) {
+      return NoExactFit{};
+    }
+    bool found = visit(0, problem_.target);
+    if (givenUp_) {
+      return GivenUp{};
+    }
+    if (!found) {
+      return NoExactFit{};
+    }
+    return Finished{counts_};
+  }
+
+ private:
+  // Whether the kinds from `kind` on fill `room` exactly; the first fill in countdown order is
+  // left in counts_.
+  bool visit(int kind, std::int64_t room) {
+    if (--nodesLeft_ < 0) {
+      givenUp_ = true;
+      return false;
+    }
+    std::size_t at = static_cast<std::size_t>(kind);
+    if (room > most_[at] || room < least_[at] || room % divisor_[at] != 0) {
+      return false;
+    }
+    if (kind == pairFirst_) {
+      return closePair(kind, room);
+    }
+    std::int64_t length = problem_.length[at];
+    std::int64_t highest =
+        std::min<std::int64_t>(problem_.upper[at], (room - least_[at + 1]) / length);
+    for (std::int64_t count = highest; count >= problem_.lower[at]; --count) {
+      std::int64_t rest = room - count * length;
+      if (rest > most_[at + 1]) {
+        break;  // fewer pieces of this kind leave even more
+      }
+      counts_[at] = static_cast<std::int32_t>(count);
+      if (visit(kind + 1, rest)) {
+        return true;
+      }
+      if (givenUp_) {
+        return false;
+      }
+    }
+    return false;
+  }
+
+  // The last one or two kinds fill `room` exactly with the most pieces of the first of them.
+  bool closePair(int kind, std::int64_t room) {
+    std::size_t p = static_cast<std::size_t>(kind);
+    std::int64_t first = problem_.length[p];
+    if (kind + 1 == problem_.kinds) {
+      std::int64_t count = room / first;
+      if (room % first != 0 || count < problem_.lower[p] || count > problem_.upper[p]) {
+        return false;
+      }
+      counts_[p] = static_cast<std::int32_t>(count);
+      return true;
+    }
+    std::int64_t second = problem_.length[p + 1];
+    std::int64_t common = first / reducedFirst_;
+    // Every x with first x = room (mod second) lies in one class modulo reducedSecond_.
+    std::int64_t residue = (room / common) % reducedSecond_ * inverse_ % reducedSecond_;
+    std::int64_t highest = std::min<std::int64_t>(
+        problem_.upper[p], floorDiv(room - problem_.lower[p + 1] * second, first));
+    std::int64_t lowest = std::max<std::int64_t>(
+        problem_.lower[p], ceilDiv(room - problem_.upper[p + 1] * second, first));
+    if (highest < lowest) {
+      return false;
+    }
+    std::int64_t x =
+        highest - ((highest - residue) % reducedSecond_ + reducedSecond_) % reducedSecond_;
+    if (x < lowest) {
+      return false;
+    }
+    counts_[p] = static_cast<std::int32_t>(x);
+    counts_[p + 1] = static_cast<std::int32_t>((room - x * first) / second);
+    return true;
+  }
+
+  const SearchProblem& problem_;
+  std::int64_t nodesLeft_;
+  bool givenUp_ = false;
+  /// Of the kinds from each kind on: every count at its upper bound, at its lower bound, and
+  /// the lengths' common divisor.
+  std::array<std::int64_t, MaxPieceTypes + 1> most_{};
+  std::array<std::int64_t, MaxPieceTypes + 1> least_{};
+  std::array<std::int64_t, MaxPieceTypes + 1> divisor_{};
+  int pairFirst_ = 0;
+  std::int64_t reducedFirst_ = 1;
+  std::int64_t reducedSecond_ = 1;
+  std::int64_t inverse_ = 0;
+  SlotCounts counts_{};
+};
+
+}  // namespace
+
+ExactFitOutcome searchExactFitFirst(const SearchProblem& problem, std::int64_t nodeBudget) {
+  return ExactFitSearch(problem, nodeBudget).run();
+}
+
+}  // namespace pq35
