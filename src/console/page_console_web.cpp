@@ -18,13 +18,15 @@ EM_JS(void, pageDraw,
        int cursorRow),
       {
         Module.pq35Page.draw(UTF8ToString(text, textLength),
-                             HEAPU8.slice(attributes, attributes + 2000), cursorColumn,
-                             cursorRow);
+                             HEAPU8.slice(attributes, attributes + 2000), cursorColumn, cursorRow);
       });
 
 // Waits for the next key: a Unicode character typed (Enter 13, Escape 27, Backspace 8, Tab 9
-// among them), or minus the PC scan code of a function or cursor key.
+// among them), or minus the PC scan code of a function or cursor key alone.
 EM_ASYNC_JS(int, pageNextKey, (), { return await Module.pq35Page.nextKey(); });
+
+// Whether Shift was held with the key pageNextKey gave last.
+EM_JS(int, pageKeyShifted, (), { return Module.pq35Page.keyShifted() ? 1 : 0; });
 
 // Lets the browser draw and take events; comes back at once after that.
 EM_ASYNC_JS(void, pageYield, (), { await Module.pq35Page.yieldToBrowser(); });
@@ -33,7 +35,7 @@ EM_JS(void, pageDropTypeAhead, (), { Module.pq35Page.dropTypeAhead(); });
 
 EM_JS(void, pageBeep, (), { Module.pq35Page.beep(); });
 
-EM_JS(int, pageFrontEndPresent, (), { return typeof Module.pq35Page === 'object' ? 1 : 0; });
+EM_JS(int, pageFrontEndPresent, (), { return typeof Module.pq35Page == 'object' ? 1 : 0; });
 
 // How long the program may work before the page gets the browser back, so that it stays
 // responsive while the plan is worked out.
@@ -53,11 +55,16 @@ class PageConsole : public Console {
     draw();
     const int value = pageNextKey();
     lastYield_ = emscripten_get_now();
-    if (value < 0) {
-      return KeyPress{0, static_cast<std::uint8_t>(-value)};
-    }
     // As on a terminal: a character that code page 437 lacks is '?', as it is shown.
-    return keyForCharacter(static_cast<char32_t>(value));
+    KeyPress key = value < 0 ? KeyPress{0, static_cast<std::uint8_t>(-value)}
+                             : keyForCharacter(static_cast<char32_t>(value));
+    // Shift with a function or cursor key, or with Tab, gives what it gives on a terminal.
+    if (pageKeyShifted() != 0) {
+      if (std::optional<KeyPress> shifted = pcKeyWithModifiers(key, ShiftHeld)) {
+        return shifted;
+      }
+    }
+    return key;
   }
 
   void beep() override { pageBeep(); }

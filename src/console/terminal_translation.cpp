@@ -39,6 +39,8 @@ constexpr std::array<ScanCode, 16> CursorKeys = {{
 
 KeyPress extendedKey(std::uint8_t scan) { return KeyPress{0, scan}; }
 
+constexpr std::uint8_t ShiftTabScan = 15;
+
 constexpr char32_t NoBreakSpace = 0x00A0;
 
 // A function or cursor key as today's emulators send it with Shift, Ctrl or Alt, and the PC
@@ -109,7 +111,20 @@ void addModifiedKeys(std::vector<PcKeySequence>& keys) {
       keys.push_back({"\033[" + number + "@", extendedKey(key.ctrl)});
     }
   }
-  keys.push_back({"\033[Z", extendedKey(15)});  // Shift-Tab
+  keys.push_back({"\033[Z", extendedKey(ShiftTabScan)});
+}
+
+// The PC key that a key of the table gives alone: what its unmodified sequence ("ESC [ n ~",
+// else "ESC [ X") gives.
+std::optional<KeyPress> plainKeyOf(const ModifiableKey& key) {
+  std::string bytes = key.number != 0 ? "\033[" + std::to_string(key.number) + "~"
+                                      : std::string("\033[") + key.final;
+  for (const KeySequence& sequence : emulatorKeySequences()) {
+    if (bytes == sequence.bytes) {
+      return keyForKeyCode(sequence.keyCode);
+    }
+  }
+  return std::nullopt;
 }
 
 // Alt with a letter: the PC gives code 0 and the scan code of the letter's key, with Shift or not.
@@ -316,6 +331,27 @@ std::vector<PcKeySequence> pcKeySequences() {
   addAltLetters(keys);
   addKeypad(keys);
   return keys;
+}
+
+std::optional<KeyPress> pcKeyWithModifiers(KeyPress plain, int held) {
+  if (held <= 0 || held > (ShiftHeld | AltHeld | CtrlHeld)) {
+    return std::nullopt;
+  }
+  if (plain == KeyPress{'\t', 0}) {
+    if (held == ShiftHeld) {
+      return extendedKey(ShiftTabScan);
+    }
+    return std::nullopt;
+  }
+  if (plain.code != 0) {
+    return std::nullopt;
+  }
+  for (const ModifiableKey& key : ModifiableKeys) {
+    if (plainKeyOf(key) == plain) {
+      return extendedKey(modifiedScan(key, held + 1));
+    }
+  }
+  return std::nullopt;
 }
 
 CursesColour cursesColourFor(std::uint8_t pcColour, int colourCount) {

@@ -106,6 +106,19 @@ struct PcKeySequence {
 /// bytes begin every "ESC O" sequence.
 std::vector<PcKeySequence> pcKeySequences();
 
+/// Modifier keys held with a key, as bits that add up as xterm's modifier parameter does (it is
+/// 1 plus their sum).
+inline constexpr int ShiftHeld = 1;
+inline constexpr int AltHeld = 2;
+inline constexpr int CtrlHeld = 4;
+
+/// The PC key that a function, cursor or editing key (given as the PC key it is alone: code 0
+/// and its scan code), or Tab, gives with the modifier keys `held`, from the same table as
+/// pcKeySequences(): Shift-F1 is scan code 84, Shift with a cursor key the key alone, Shift-Tab
+/// scan code 15 (Alt before Ctrl before Shift where several are held). Nothing for any other
+/// key, or for a key the table gives no PC key for with those modifiers (Ctrl-Tab).
+std::optional<KeyPress> pcKeyWithModifiers(KeyPress plain, int held);
+
 /// How one PC foreground colour (0-15) is shown: a curses colour number and whether it is bold.
 struct CursesColour {
   short colour = 0;

@@ -185,6 +185,57 @@ TEST(TerminalTranslationTest, ModifiedKeysAltLettersAndTheKeypadGiveTheirPcKeys)
   }
 }
 
+TEST(TerminalTranslationTest, KeysWithModifiersAreThoseTheTerminalSequencesGive) {
+  struct Case {
+    const char* name;
+    KeyPress plain;
+    int held;
+    std::optional<KeyPress> key;
+  };
+  const Case cases[] = {
+      {"Shift-Tab", {'\t', 0}, ShiftHeld, KeyPress{0, 15}},
+      {"Ctrl-Tab", {'\t', 0}, CtrlHeld, std::nullopt},
+      {"Shift-F1", {0, 59}, ShiftHeld, KeyPress{0, 84}},
+      {"Shift-F10", {0, 68}, ShiftHeld, KeyPress{0, 93}},
+      {"Shift-F12", {0, 134}, ShiftHeld, KeyPress{0, 136}},
+      {"Ctrl-F1", {0, 59}, CtrlHeld, KeyPress{0, 94}},
+      {"Alt-F10", {0, 68}, AltHeld, KeyPress{0, 113}},
+      {"Shift-Up", {0, 72}, ShiftHeld, KeyPress{0, 72}},
+      {"Shift-Home", {0, 71}, ShiftHeld, KeyPress{0, 71}},
+      {"Shift-Del", {0, 83}, ShiftHeld, KeyPress{0, 83}},
+      {"Ctrl-Left", {0, 75}, CtrlHeld, KeyPress{0, 115}},
+      {"Ctrl-Shift-PgUp", {0, 73}, CtrlHeld | ShiftHeld, KeyPress{0, 132}},
+      {"Alt-Ctrl-Up", {0, 72}, AltHeld | CtrlHeld, KeyPress{0, 152}},
+      {"Shift-a", {'a', 0}, ShiftHeld, std::nullopt},
+      {"Shift-Enter", {KeyEnter, 0}, ShiftHeld, std::nullopt},
+      {"F1 with nothing held", {0, 59}, 0, std::nullopt},
+      {"an unknown scan code", {0, 1}, ShiftHeld, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(pcKeyWithModifiers(c.plain, c.held), c.key);
+  }
+  // Every key of xterm's "ESC [ n ; m ~" form gives with m's modifiers what its sequence gives.
+  std::vector<PcKeySequence> taught = pcKeySequences();
+  for (const KeySequence& alone : emulatorKeySequences()) {
+    std::string bytes = alone.bytes;
+    if (!bytes.starts_with("\033[") || !bytes.ends_with("~")) {
+      continue;
+    }
+    std::optional<KeyPress> plain = keyForKeyCode(alone.keyCode);
+    ASSERT_TRUE(plain.has_value()) << bytes.substr(1);
+    for (int held = 1; held <= 7; ++held) {
+      std::string modified =
+          bytes.substr(0, bytes.size() - 1) + ";" + std::to_string(held + 1) + "~";
+      SCOPED_TRACE(modified.substr(1));
+      auto found = std::find_if(taught.begin(), taught.end(),
+                                [&](const PcKeySequence& key) { return key.bytes == modified; });
+      ASSERT_NE(found, taught.end());
+      EXPECT_EQ(pcKeyWithModifiers(*plain, held), found->key);
+    }
+  }
+}
+
 TEST(TerminalTranslationTest, NoTaughtSequenceIsTaughtTwiceOrBeginsAnother) {
   // Curses refuses a key whose bytes begin another key's, or are begun by them.
   std::vector<std::string> all;
