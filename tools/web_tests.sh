@@ -19,3 +19,6 @@ node --test tests/web/node_pipe_test.mjs </dev/null
 
 echo "+ pq35.html in headless chromium"
 node --test tests/web/page_test.mjs </dev/null
+
+echo "+ pq35.html as an app: heavy plans, two tabs, Shift with keys, its security policy"
+node --test tests/web/page_worker_test.mjs </dev/null

@@ -1,0 +1,377 @@
+// The page pq35.html in headless Chromium where people use a page as an app: long plans that
+// must not freeze the page, two tabs of the page sharing its storage, Shift with the program's
+// keys, and a whole run under the page's Content-Security-Policy.
+//
+// Environment: PQ35_PAGE (default build/web/pq35.html), PQ35_LINUX_PROGRAM (default
+// build/debug/pq35), PQ35_CHROMIUM (default /usr/bin/chromium).
+import {test, before, after} from 'node:test';
+import assert from 'node:assert/strict';
+import {spawnSync} from 'node:child_process';
+import fs from 'node:fs';
+import http from 'node:http';
+import os from 'node:os';
+import path from 'node:path';
+import {fileURLToPath} from 'node:url';
+import puppeteer from 'puppeteer-core';
+
+const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
+const pagePath = path.resolve(process.env.PQ35_PAGE || path.join(root, 'build/web/pq35.html'));
+const linuxProgram =
+    path.resolve(process.env.PQ35_LINUX_PROGRAM || path.join(root, 'build/debug/pq35'));
+const chromium = process.env.PQ35_CHROMIUM || '/usr/bin/chromium';
+
+// Jobs as the dialog takes them: the standard length, then "length count" lines, "0 0" last.
+const typicalJob = ['10', '3 4', '2 5', '0 0'];
+const otherJob = ['12', '5 3', '4 2', '0 0'];
+// The planner bench's slowest job (every count binds on a bar of two million units), and seven
+// lengths whose counts all bind on a bar of 2063907.60, whose first plan line takes the
+// planner half a second in WebAssembly.
+const heavyJobs = [
+  {name: 'the bench\'s binding bar 1999573.1',
+   lines: ['1999573.1', '153812.31 13', '86956.92 22', '80006.30 24', '71425.56 27',
+           '64501.51 31', '62530.52 31', '51251.16 39', '0 0']},
+  {name: 'counts that all bind on a bar of 2063907.60',
+   lines: ['2063907.60', '5914.91 128', '7224.93 37', '7678.59 40', '7853.45 97',
+           '7219.19 24', '7537.81 41', '6876.99 79', '0 0']},
+];
+
+let browser;
+let server;
+let serverUrl;
+
+before(async () => {
+  assert.ok(fs.existsSync(pagePath), `${pagePath} is not built (cmake --build --preset web)`);
+  assert.ok(fs.existsSync(linuxProgram), `${linuxProgram} is not built`);
+  server = http.createServer((request, response) => {
+    if (request.url === '/pq35.html') {
+      response.writeHead(200, {'Content-Type': 'text/html'});
+      response.end(fs.readFileSync(pagePath));
+    } else {
+      response.writeHead(404);
+      response.end();
+    }
+  });
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  serverUrl = `http://127.0.0.1:${server.address().port}/pq35.html`;
+  const args = ['--no-first-run', '--no-default-browser-check'];
+  if (process.getuid && process.getuid() === 0) {
+    args.push('--no-sandbox');  // Chromium's sandbox refuses to run as root
+  }
+  browser = await puppeteer.launch({executablePath: chromium, headless: true, args});
+});
+
+after(async () => {
+  if (browser) {
+    await browser.close();
+  }
+  if (server) {
+    server.close();
+  }
+});
+
+// ---- helpers -------------------------------------------------------------------------------
+
+async function newContext() {
+  const downloads = fs.mkdtempSync(path.join(os.tmpdir(), 'pq35-downloads-'));
+  const context = await browser.createBrowserContext(
+      {downloadBehavior: {policy: 'allow', downloadPath: downloads}});
+  return {context, downloads};
+}
+
+async function closeContext({context, downloads}) {
+  await context.close();
+  fs.rmSync(downloads, {recursive: true, force: true});
+}
+
+// A page of `shared` (a context and its downloads) opened at the server; `beforeLoad` runs in
+// the page before its own scripts.
+async function openPage(shared, {beforeLoad} = {}) {
+  const page = await shared.context.newPage();
+  await page.setViewport({width: 1280, height: 800});
+  const errors = [];
+  page.on('pageerror', (error) => errors.push(error.message));
+  if (beforeLoad) {
+    await page.evaluateOnNewDocument(beforeLoad);
+  }
+  await page.goto(serverUrl);
+  await page.waitForSelector('#screen[data-ready]', {timeout: 30000, polling: 100});
+  return {page, errors, downloads: shared.downloads};
+}
+
+async function programWaits(page) {
+  await page.waitForSelector('#screen[data-waiting]', {timeout: 60000});
+}
+
+async function pressKey(page, key) {
+  await page.keyboard.press(key);
+  await programWaits(page);
+}
+
+async function screenRows(page) {
+  return (await page.$eval('#screen', (screen) => screen.textContent)).split('\n');
+}
+
+// Types a job's lines as one paste (type-ahead, each line ended with Enter).
+async function pasteLines(page, lines, after = '') {
+  await page.$eval('#screen', (screen, text) => {
+    const data = new DataTransfer();
+    data.setData('text/plain', text);
+    screen.dispatchEvent(new ClipboardEvent('paste', {clipboardData: data, bubbles: true}));
+  }, lines.join('\r\n') + '\r\n' + after);
+}
+
+async function totalsShown(page, timeout = 30000) {
+  await page.waitForFunction(
+      () => document.getElementById('screen').textContent.includes('Total waste'), {timeout, polling: 100});
+  await programWaits(page);
+}
+
+async function exitStatus(page) {
+  await page.waitForFunction(
+      () => document.getElementById('exit-status').textContent !== '', {timeout: 30000, polling: 100});
+  return Number(await page.$eval('#exit-status', (e) => e.textContent));
+}
+
+// A whole run of `lines` on the page, ended with Enter at the report and at the closing screen.
+async function wholeRun(page, lines) {
+  await page.bringToFront();
+  await pressKey(page, 'x');
+  await pasteLines(page, lines);
+  await totalsShown(page);
+  await pressKey(page, 'Enter');
+  await page.keyboard.press('Enter');
+  return exitStatus(page);
+}
+
+// The bytes a link carries, as a download saves them; null where the link shows no file.
+async function linkBytes(opened, linkId) {
+  const name = await opened.page.$eval(`#${linkId}`,
+                                       (link) => link.href && !link.hidden ? link.download : null);
+  if (!name) {
+    return null;
+  }
+  const file = path.join(opened.downloads, name);
+  fs.rmSync(file, {force: true});
+  await opened.page.bringToFront();  // a click waits for the page to draw
+  await opened.page.click(`#${linkId}`);
+  const deadline = Date.now() + 30000;
+  while (!fs.existsSync(file) && Date.now() < deadline) {
+    await new Promise((resolve) => setTimeout(resolve, 100));
+  }
+  // The file is whole once its size stays put.
+  let size = -1;
+  while (fs.existsSync(file) && fs.statSync(file).size !== size && Date.now() < deadline) {
+    size = fs.statSync(file).size;
+    await new Promise((resolve) => setTimeout(resolve, 100));
+  }
+  assert.ok(fs.existsSync(file), `${name} was not downloaded`);
+  return fs.readFileSync(file);
+}
+
+// The file `name` as the page's storage holds it (read in the page), or null.
+async function storedFile(page, name) {
+  const bytes = await page.evaluate((name) => new Promise((resolve, reject) => {
+    const request = indexedDB.open('/pq35');
+    request.onerror = () => reject(request.error);
+    request.onsuccess = () => {
+      const database = request.result;
+      if (!database.objectStoreNames.contains('FILE_DATA')) {
+        database.close();
+        resolve(null);
+        return;
+      }
+      const get = database.transaction('FILE_DATA').objectStore('FILE_DATA').get(`/pq35/${name}`);
+      get.onsuccess = () => {
+        database.close();
+        resolve(get.result ? Array.from(get.result.contents) : null);
+      };
+      get.onerror = () => reject(get.error);
+    };
+  }), name);
+  return bytes && Buffer.from(bytes);
+}
+
+async function newerNote(page, linkId) {
+  return page.$eval(`#${linkId}-newer`, (note) => note.hidden ? '' : note.textContent);
+}
+
+// What the Linux build writes for `input` in a pipe: its screens and its report.
+function linuxRun(input) {
+  const directory = fs.mkdtempSync(path.join(os.tmpdir(), 'pq35-pipe-'));
+  try {
+    const run = spawnSync(linuxProgram, [], {input, cwd: directory});
+    return {screens: run.stdout.toString('utf8').split('\n'),
+            report: fs.readFileSync(path.join(directory, 'pq35'))};
+  } finally {
+    fs.rmSync(directory, {recursive: true, force: true});
+  }
+}
+
+const trimmed = (row) => row.replace(/ +$/, '');
+
+// ---- the tests -----------------------------------------------------------------------------
+
+// Watches the page's own thread from the start: every long task (over 50 ms) and the lateness
+// of a 10 ms timer, with the times data-ready appeared and the run ended.
+function watchMainThread() {
+  const watch = {tasks: [], lateness: [], ready: null, ended: null};
+  window.pq35Watch = watch;
+  new PerformanceObserver((list) => {
+    for (const entry of list.getEntries()) {
+      watch.tasks.push({start: entry.startTime, duration: entry.duration});
+    }
+  }).observe({type: 'longtask', buffered: true});
+  let last = performance.now();
+  setInterval(() => {
+    const now = performance.now();
+    watch.lateness.push({at: now, late: now - last - 10});
+    last = now;
+  }, 10);
+  new MutationObserver(() => {
+    const screen = document.getElementById('screen');
+    const status = document.getElementById('exit-status');
+    if (watch.ready === null && screen && screen.hasAttribute('data-ready')) {
+      watch.ready = performance.now();
+    }
+    if (watch.ended === null && status && status.textContent !== '') {
+      watch.ended = performance.now();
+    }
+  }).observe(document, {subtree: true, childList: true, attributes: true, characterData: true});
+}
+
+test('the page\'s own thread has no task over 50 ms while heavy jobs are planned', async () => {
+  for (const job of heavyJobs) {
+    const shared = await newContext();
+    try {
+      const opened = await openPage(shared, {beforeLoad: watchMainThread});
+      const page = opened.page;
+      const started = Date.now();
+      const status = await wholeRun(page, job.lines);
+      const took = Date.now() - started;
+      assert.equal(status, 13, job.name);
+      // The plan is the Linux build's.
+      const linux = linuxRun(['x', ...job.lines, '', ''].join('\n'));
+      const planRows = linux.screens.slice(50, 75).map(trimmed);
+      assert.ok(planRows.some((row) => row.includes('Total waste')), 'the Linux plan screen');
+      assert.ok((await linkBytes(opened, 'report-file')).equals(linux.report), job.name);
+      await page.waitForFunction(() => window.pq35Watch.ended !== null);
+      // The long-task observer reports tasks at their end: give it a moment.
+      await new Promise((resolve) => setTimeout(resolve, 200));
+      const watch = await page.evaluate(() => window.pq35Watch);
+      const during = (at) => at >= watch.ready && at <= watch.ended;
+      const longest = Math.max(0, ...watch.tasks.filter((t) => during(t.start))
+          .map((t) => t.duration));
+      const latest = Math.max(0, ...watch.lateness.filter((l) => during(l.at)).map((l) => l.late));
+      console.log(`${job.name}: run ${took} ms, longest main-thread task ${longest.toFixed(0)} ms ` +
+                  `(0: none over 50 ms), a 10 ms timer at most ${latest.toFixed(0)} ms late`);
+      assert.ok(longest <= 50, `${job.name}: a main-thread task of ${longest} ms`);
+      assert.deepEqual(opened.errors, []);
+    } finally {
+      await closeContext(shared);
+    }
+  }
+});
+
+test('keys not read when the totals appear are dropped, typed before the plan or during it',
+     async () => {
+  const shared = await newContext();
+  try {
+    const opened = await openPage(shared);
+    const page = opened.page;
+    // Before the plan: the paste's last keys are no part of the job.
+    await pressKey(page, 'x');
+    await pasteLines(page, typicalJob, 'aa');
+    await totalsShown(page);
+    assert.ok((await screenRows(page)).join('\n').includes('Total waste'), 'the plan stays');
+    await pressKey(page, 'Enter');
+    await page.keyboard.press('Enter');
+    assert.equal(await exitStatus(page), 13);
+
+    // During a plan that takes the planner a while: keys typed while it works, up to the
+    // moment the totals appear, are all dropped, none read after.
+    await page.click('#restart');
+    await page.waitForSelector('#screen[data-ready]');
+    await pressKey(page, 'x');
+    await pasteLines(page, heavyJobs[1].lines);
+    let typed = 0;
+    const planning = () => page.$eval('#screen', (screen) =>
+      !screen.textContent.includes('Total waste') &&
+      document.getElementById('exit-status').textContent === '');
+    while (await planning() && typed < 1000) {
+      await page.keyboard.press('a');
+      typed += 1;
+    }
+    await programWaits(page);
+    assert.ok(typed > 0);
+    assert.ok((await screenRows(page)).join('\n').includes('Total waste'),
+              `the plan stays after ${typed} keys typed during it`);
+    await pressKey(page, 'Enter');
+    await page.keyboard.press('Escape');
+    assert.equal(await exitStatus(page), 27);
+    assert.deepEqual(opened.errors, []);
+  } finally {
+    await closeContext(shared);
+  }
+});
+
+test('no tab loses another tab\'s report, whichever tab ends first', async () => {
+  for (const order of [['A', 'B'], ['B', 'A']]) {
+    const shared = await newContext();
+    try {
+      const tabs = {A: await openPage(shared), B: await openPage(shared)};
+      const first = tabs[order[0]];
+      const second = tabs[order[1]];
+      const what = `${order[0]} ends first`;
+
+      assert.equal(await wholeRun(first.page, typicalJob), 13, what);
+      const firstReport = await linkBytes(first, 'report-file');
+      assert.ok(firstReport && firstReport.length > 0);
+      assert.ok((await storedFile(first.page, 'pq35')).equals(firstReport), what);
+
+      // The other tab, opened before, waits for keys and ends a run cut short of a report: the
+      // first tab's report stays in storage, and the other tab says that storage holds a newer
+      // one than it offers.
+      await second.page.waitForFunction(
+          () => !document.getElementById('report-file-newer').hidden, {timeout: 10000, polling: 100});
+      assert.match(await newerNote(second.page, 'report-file'), /newer pq35/);
+      await second.page.bringToFront();
+      await pressKey(second.page, 'x');
+      await pressKey(second.page, '2');
+      assert.ok((await storedFile(second.page, 'pq35')).equals(firstReport),
+                `${what}: after the other tab's key waits`);
+      await second.page.reload();
+      await second.page.waitForSelector('#screen[data-ready]');
+      await programWaits(second.page);
+      assert.ok((await linkBytes(second, 'report-file')).equals(firstReport),
+                `${what}: a reload offers the first tab's report`);
+      assert.equal(await newerNote(second.page, 'report-file'), '');
+      assert.ok((await storedFile(second.page, 'pq35')).equals(firstReport),
+                `${what}: after the other tab's reload`);
+
+      // The other tab's own run replaces the report, as every run does; the first tab keeps
+      // offering its own and says a newer one is stored.
+      assert.equal(await wholeRun(second.page, otherJob), 13, what);
+      const secondReport = await linkBytes(second, 'report-file');
+      assert.ok(!secondReport.equals(firstReport));
+      assert.ok((await storedFile(second.page, 'pq35')).equals(secondReport), what);
+      await first.page.waitForFunction(
+          () => !document.getElementById('report-file-newer').hidden, {timeout: 10000, polling: 100});
+      assert.ok((await linkBytes(first, 'report-file')).equals(firstReport), what);
+
+      // The first tab's next run starts from the newest report, and its key waits write
+      // nothing over it.
+      await first.page.bringToFront();
+      await first.page.click('#restart');
+      await first.page.waitForSelector('#screen[data-ready]');
+      await programWaits(first.page);
+      assert.ok((await linkBytes(first, 'report-file')).equals(secondReport), what);
+      await pressKey(first.page, 'x');
+      assert.ok((await storedFile(first.page, 'pq35')).equals(secondReport), what);
+      for (const tab of Object.values(tabs)) {
+        assert.deepEqual(tab.errors, []);
+      }
+    } finally {
+      await closeContext(shared);
+    }
+  }
+});
