@@ -375,3 +375,179 @@ test('no tab loses another tab\'s report, whichever tab ends first', async () =>
     }
   }
 });
+
+// The Linux build in an 80 x 25 tmux window, for the keys a pipe cannot carry.
+class LinuxRun {
+  constructor() {
+    this.directory = fs.mkdtempSync(path.join(os.tmpdir(), 'pq35-linux-'));
+    this.socket = `pq35-worker-test-${process.pid}-${LinuxRun.count = (LinuxRun.count || 0) + 1}`;
+    const type = ['tmux-256color', 'screen-256color', 'xterm-256color']
+        .find((name) => spawnSync('infocmp', [name]).status === 0) || 'xterm';
+    const line = `TERM=${type} LANG=C.UTF-8 LC_ALL=C.UTF-8; export TERM LANG LC_ALL; ` +
+        `'${linuxProgram}'; echo "status=$?"; sleep 60`;
+    this.tmux('-f', '/dev/null', '-u', 'new-session', '-d', '-s', 'pq35', '-x', '80', '-y', '25',
+              '-c', this.directory, line);
+  }
+
+  tmux(...args) {
+    const result = spawnSync('tmux', ['-L', this.socket, ...args], {encoding: 'utf8'});
+    assert.equal(result.status, 0, `tmux ${args.join(' ')}: ${result.stderr}`);
+    return result.stdout;
+  }
+
+  key(name) {
+    this.tmux('send-keys', '-t', 'pq35', name);
+  }
+
+  async waitForRows(expected) {
+    const deadline = Date.now() + 20000;
+    let shown;
+    while (Date.now() < deadline) {
+      shown = this.tmux('capture-pane', '-p', '-t', 'pq35').split('\n').slice(0, 25).map(trimmed);
+      if (expected.every((row, at) => trimmed(row) === (shown[at] || ''))) {
+        return;
+      }
+      await new Promise((resolve) => setTimeout(resolve, 50));
+    }
+    assert.fail(`the Linux build's screen never became the page's:\n${shown.join('\n')}\n` +
+                `---- the page's:\n${expected.join('\n')}`);
+  }
+
+  async waitForStatus() {
+    const deadline = Date.now() + 20000;
+    while (Date.now() < deadline) {
+      const found = this.tmux('capture-pane', '-p', '-t', 'pq35').match(/status=(\d+)/);
+      if (found) {
+        return Number(found[1]);
+      }
+      await new Promise((resolve) => setTimeout(resolve, 50));
+    }
+    assert.fail('the Linux build did not end');
+  }
+
+  close() {
+    spawnSync('tmux', ['-L', this.socket, 'kill-server']);
+    fs.rmSync(this.directory, {recursive: true, force: true});
+  }
+}
+
+test('Shift with Tab, function and cursor keys gives what it gives on a terminal', async () => {
+  // Each key: as puppeteer presses it (Shift held where named) and as tmux sends it.
+  const shifted = (key) => ({page: key, shift: true});
+  const plain = (key) => ({page: key, shift: false});
+  const tmuxName = {Tab: 'Tab', Enter: 'Enter', F1: 'F1', F5: 'F5', F10: 'F10', ArrowLeft: 'Left',
+                    ArrowUp: 'Up', Home: 'Home', End: 'End', Delete: 'DC', Insert: 'IC',
+                    PageUp: 'PPage', Space: 'Space'};
+  const lines = [
+    // Shift-Tab is no blank (code 0, scan code 15), Tab is one.
+    ['1', shifted('Tab'), '0', plain('Enter')],
+    ['3', plain('Tab'), '4', shifted('F1'), shifted('F5'), shifted('F10'), shifted('ArrowLeft'),
+     shifted('ArrowUp'), shifted('Home'), plain('Enter')],
+    ['2', shifted('End'), shifted('Delete'), shifted('Insert'), shifted('PageUp'), plain('Space'),
+     '5', plain('Enter')],
+    ['0', plain('Space'), '0', plain('Enter')],
+  ];
+  for (const last of [{key: shifted('Tab'), status: 0}, {key: plain('Tab'), status: 9},
+                      {key: shifted('F1'), status: 0}]) {
+    const shared = await newContext();
+    const linux = new LinuxRun();
+    try {
+      const opened = await openPage(shared);
+      const page = opened.page;
+      const press = async (key) => {
+        const {page: name, shift} = typeof key === 'string' ? {page: key, shift: false} : key;
+        if (shift) {
+          await page.keyboard.down('Shift');
+        }
+        await page.keyboard.press(name);
+        if (shift) {
+          await page.keyboard.up('Shift');
+        }
+        if (typeof key === 'string') {
+          linux.key(key);
+        } else {
+          linux.key(name === 'Tab' && shift ? 'BTab' : (shift ? 'S-' : '') + tmuxName[name]);
+        }
+      };
+      await press('x');
+      await programWaits(page);
+      for (const line of lines) {
+        for (const key of line) {
+          await press(key);
+          await programWaits(page);
+        }
+        await linux.waitForRows(await screenRows(page));
+      }
+      await press(plain('Enter'));
+      await programWaits(page);
+      await press(last.key);
+      assert.equal(await exitStatus(page), last.status, JSON.stringify(last.key));
+      assert.equal(await linux.waitForStatus(), last.status);
+      assert.deepEqual(opened.errors, []);
+    } finally {
+      linux.close();
+      await closeContext(shared);
+    }
+  }
+});
+
+test('a whole run under the page\'s security policy logs no error and no violation', async () => {
+  const shared = await newContext();
+  const problems = [];
+  try {
+    const page = await shared.context.newPage();
+    await page.setViewport({width: 1280, height: 800});
+    page.on('console', (message) => {
+      if (message.type() === 'error' || message.type() === 'warn') {
+        problems.push(`console ${message.type()}: ${message.text().slice(0, 300)}`);
+      }
+    });
+    page.on('pageerror', (error) => problems.push(`page error: ${error.message}`));
+    // Violations and errors in the program's worker are the worker's own log entries.
+    page.on('workercreated', async (worker) => {
+      worker.client.on('Log.entryAdded', ({entry}) => {
+        if (entry.level === 'error' || entry.level === 'warning') {
+          problems.push(`worker ${entry.level}: ${entry.text.slice(0, 300)}`);
+        }
+      });
+      await worker.client.send('Log.enable').catch(() => {});
+    });
+    const session = await page.createCDPSession();
+    session.on('Log.entryAdded', ({entry}) => {
+      if (entry.level === 'error' || entry.level === 'warning') {
+        problems.push(`page log ${entry.level}: ${entry.text.slice(0, 300)}`);
+      }
+    });
+    await session.send('Log.enable');
+    await page.evaluateOnNewDocument(() => {
+      document.addEventListener('securitypolicyviolation', (event) => {
+        console.error(`violation: ${event.violatedDirective} ${event.blockedURI}`);
+      });
+    });
+    await page.goto(serverUrl);
+    await page.waitForSelector('#screen[data-ready]');
+    const policy = await page.$eval('meta[http-equiv="Content-Security-Policy"]',
+                                    (meta) => meta.content);
+    for (const directive of ["default-src 'none'", "'wasm-unsafe-eval'", 'img-src data: blob:',
+                             'worker-src blob:', "manifest-src 'self'", "connect-src 'self'"]) {
+      assert.ok(policy.includes(directive), `the policy holds ${directive}: ${policy}`);
+    }
+    assert.match(policy, /script-src 'sha256-[A-Za-z0-9+/]{43}='/);
+    assert.match(policy, /style-src 'sha256-[A-Za-z0-9+/]{43}='/);
+    assert.doesNotMatch(policy, /unsafe-inline|'unsafe-eval'/);
+    const opened = {page, downloads: shared.downloads};
+    assert.equal(await wholeRun(page, typicalJob), 13);
+    const linux = linuxRun(['x', ...typicalJob, '', ''].join('\n'));
+    assert.ok((await linkBytes(opened, 'report-file')).equals(linux.report));
+    assert.ok((await linkBytes(opened, 'manual-file')).length > 0);
+    await page.click('#print-report');
+    await page.click('#restart');
+    await page.waitForSelector('#screen[data-ready]');
+    await pressKey(page, 'x');
+    // Whatever was logged has arrived by now.
+    await new Promise((resolve) => setTimeout(resolve, 1500));
+    assert.deepEqual(problems, []);
+  } finally {
+    await closeContext(shared);
+  }
+});
