@@ -1,5 +1,5 @@
-// The page's console. The page's script (src/web/page.js) supplies Module.pq35Page, which draws
-// the screen, hands over keys, and lets the browser run between the program's steps.
+// The page's console. The page's worker (src/web/worker.js) supplies Module.pq35Page, which posts
+// the screen to the page to draw and hands over the keys the page posts.
 #include <emscripten.h>
 
 #include <string>
@@ -28,18 +28,11 @@ EM_ASYNC_JS(int, pageNextKey, (), { return await Module.pq35Page.nextKey(); });
 // Whether Shift was held with the key pageNextKey gave last.
 EM_JS(int, pageKeyShifted, (), { return Module.pq35Page.keyShifted() ? 1 : 0; });
 
-// Lets the browser draw and take events; comes back at once after that.
-EM_ASYNC_JS(void, pageYield, (), { await Module.pq35Page.yieldToBrowser(); });
-
 EM_JS(void, pageDropTypeAhead, (), { Module.pq35Page.dropTypeAhead(); });
 
 EM_JS(void, pageBeep, (), { Module.pq35Page.beep(); });
 
 EM_JS(int, pageFrontEndPresent, (), { return typeof Module.pq35Page == 'object' ? 1 : 0; });
-
-// How long the program may work before the page gets the browser back, so that it stays
-// responsive while the plan is worked out.
-constexpr double YieldAfterMilliseconds = 25;
 
 class PageConsole : public Console {
  public:
@@ -54,7 +47,6 @@ class PageConsole : public Console {
   std::optional<KeyPress> nextKey() override {
     draw();
     const int value = pageNextKey();
-    lastYield_ = emscripten_get_now();
     // As on a terminal: a character that code page 437 lacks is '?', as it is shown.
     KeyPress key = value < 0 ? KeyPress{0, static_cast<std::uint8_t>(-value)}
                              : keyForCharacter(static_cast<char32_t>(value));
@@ -69,14 +61,9 @@ class PageConsole : public Console {
 
   void beep() override { pageBeep(); }
 
-  void present() override {
-    draw();
-    double now = emscripten_get_now();
-    if (now - lastYield_ >= YieldAfterMilliseconds) {
-      pageYield();
-      lastYield_ = emscripten_get_now();
-    }
-  }
+  // The page draws in a thread of its own: the program runs in the page's worker, so it never
+  // needs to hand the browser back between its steps.
+  void present() override { draw(); }
 
  private:
   void draw() {
@@ -104,7 +91,6 @@ class PageConsole : public Console {
 
   bool drawn_ = false;
   std::uint64_t drawnGeneration_ = 0;
-  double lastYield_ = 0;
 };
 
 }  // namespace

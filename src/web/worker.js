@@ -227,9 +227,6 @@
     keyShifted() {
       return lastShift;
     },
-    yieldToBrowser() {
-      // The page draws and takes its events in its own thread; keys wait in this one's queue.
-    },
     dropTypeAhead() {
       keys = [];
       if (!dropping) {
