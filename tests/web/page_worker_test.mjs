@@ -11,7 +11,7 @@ import fs from 'node:fs';
 import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
-import {fileURLToPath} from 'node:url';
+import {fileURLToPath, pathToFileURL} from 'node:url';
 import puppeteer from 'puppeteer-core';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
@@ -122,13 +122,15 @@ async function pasteLines(page, lines, after = '') {
 
 async function totalsShown(page, timeout = 30000) {
   await page.waitForFunction(
-      () => document.getElementById('screen').textContent.includes('Total waste'), {timeout, polling: 100});
+      () => document.getElementById('screen').textContent.includes('Total waste'),
+      {timeout, polling: 100});
   await programWaits(page);
 }
 
 async function exitStatus(page) {
   await page.waitForFunction(
-      () => document.getElementById('exit-status').textContent !== '', {timeout: 30000, polling: 100});
+      () => document.getElementById('exit-status').textContent !== '',
+      {timeout: 30000, polling: 100});
   return Number(await page.$eval('#exit-status', (e) => e.textContent));
 }
 
@@ -262,8 +264,9 @@ test('the page\'s own thread has no task over 50 ms while heavy jobs are planned
       const longest = Math.max(0, ...watch.tasks.filter((t) => during(t.start))
           .map((t) => t.duration));
       const latest = Math.max(0, ...watch.lateness.filter((l) => during(l.at)).map((l) => l.late));
-      console.log(`${job.name}: run ${took} ms, longest main-thread task ${longest.toFixed(0)} ms ` +
-                  `(0: none over 50 ms), a 10 ms timer at most ${latest.toFixed(0)} ms late`);
+      console.log(`${job.name}: run ${took} ms, longest main-thread task ` +
+                  `${longest.toFixed(0)} ms (0: none over 50 ms), a 10 ms timer at most ` +
+                  `${latest.toFixed(0)} ms late`);
       assert.ok(longest <= 50, `${job.name}: a main-thread task of ${longest} ms`);
       assert.deepEqual(opened.errors, []);
     } finally {
@@ -332,7 +335,8 @@ test('no tab loses another tab\'s report, whichever tab ends first', async () =>
       // first tab's report stays in storage, and the other tab says that storage holds a newer
       // one than it offers.
       await second.page.waitForFunction(
-          () => !document.getElementById('report-file-newer').hidden, {timeout: 10000, polling: 100});
+          () => !document.getElementById('report-file-newer').hidden,
+          {timeout: 10000, polling: 100});
       assert.match(await newerNote(second.page, 'report-file'), /newer pq35/);
       await second.page.bringToFront();
       await pressKey(second.page, 'x');
@@ -355,7 +359,8 @@ test('no tab loses another tab\'s report, whichever tab ends first', async () =>
       assert.ok(!secondReport.equals(firstReport));
       assert.ok((await storedFile(second.page, 'pq35')).equals(secondReport), what);
       await first.page.waitForFunction(
-          () => !document.getElementById('report-file-newer').hidden, {timeout: 10000, polling: 100});
+          () => !document.getElementById('report-file-newer').hidden,
+          {timeout: 10000, polling: 100});
       assert.ok((await linkBytes(first, 'report-file')).equals(firstReport), what);
 
       // The first tab's next run starts from the newest report, and its key waits write
@@ -491,63 +496,66 @@ test('Shift with Tab, function and cursor keys gives what it gives on a terminal
   }
 });
 
-test('a whole run under the page\'s security policy logs no error and no violation', async () => {
-  const shared = await newContext();
-  const problems = [];
-  try {
-    const page = await shared.context.newPage();
-    await page.setViewport({width: 1280, height: 800});
-    page.on('console', (message) => {
-      if (message.type() === 'error' || message.type() === 'warn') {
-        problems.push(`console ${message.type()}: ${message.text().slice(0, 300)}`);
-      }
-    });
-    page.on('pageerror', (error) => problems.push(`page error: ${error.message}`));
-    // Violations and errors in the program's worker are the worker's own log entries.
-    page.on('workercreated', async (worker) => {
-      worker.client.on('Log.entryAdded', ({entry}) => {
-        if (entry.level === 'error' || entry.level === 'warning') {
-          problems.push(`worker ${entry.level}: ${entry.text.slice(0, 300)}`);
+for (const source of ['from disk', 'from a web server']) {
+  test(`a whole run under the page's security policy ${source} logs no error and no violation`,
+       async () => {
+    const shared = await newContext();
+    const problems = [];
+    try {
+      const page = await shared.context.newPage();
+      await page.setViewport({width: 1280, height: 800});
+      page.on('console', (message) => {
+        if (message.type() === 'error' || message.type() === 'warn') {
+          problems.push(`console ${message.type()}: ${message.text().slice(0, 300)}`);
         }
       });
-      await worker.client.send('Log.enable').catch(() => {});
-    });
-    const session = await page.createCDPSession();
-    session.on('Log.entryAdded', ({entry}) => {
-      if (entry.level === 'error' || entry.level === 'warning') {
-        problems.push(`page log ${entry.level}: ${entry.text.slice(0, 300)}`);
-      }
-    });
-    await session.send('Log.enable');
-    await page.evaluateOnNewDocument(() => {
-      document.addEventListener('securitypolicyviolation', (event) => {
-        console.error(`violation: ${event.violatedDirective} ${event.blockedURI}`);
+      page.on('pageerror', (error) => problems.push(`page error: ${error.message}`));
+      // Violations and errors in the program's worker are the worker's own log entries.
+      page.on('workercreated', async (worker) => {
+        worker.client.on('Log.entryAdded', ({entry}) => {
+          if (entry.level === 'error' || entry.level === 'warning') {
+            problems.push(`worker ${entry.level}: ${entry.text.slice(0, 300)}`);
+          }
+        });
+        await worker.client.send('Log.enable').catch(() => {});
       });
-    });
-    await page.goto(serverUrl);
-    await page.waitForSelector('#screen[data-ready]');
-    const policy = await page.$eval('meta[http-equiv="Content-Security-Policy"]',
-                                    (meta) => meta.content);
-    for (const directive of ["default-src 'none'", "'wasm-unsafe-eval'", 'img-src data: blob:',
-                             'worker-src blob:', "manifest-src 'self'", "connect-src 'self'"]) {
-      assert.ok(policy.includes(directive), `the policy holds ${directive}: ${policy}`);
+      const session = await page.createCDPSession();
+      session.on('Log.entryAdded', ({entry}) => {
+        if (entry.level === 'error' || entry.level === 'warning') {
+          problems.push(`page log ${entry.level}: ${entry.text.slice(0, 300)}`);
+        }
+      });
+      await session.send('Log.enable');
+      await page.evaluateOnNewDocument(() => {
+        document.addEventListener('securitypolicyviolation', (event) => {
+          console.error(`violation: ${event.violatedDirective} ${event.blockedURI}`);
+        });
+      });
+      await page.goto(source === 'from disk' ? pathToFileURL(pagePath).href : serverUrl);
+      await page.waitForSelector('#screen[data-ready]');
+      const policy = await page.$eval('meta[http-equiv="Content-Security-Policy"]',
+                                      (meta) => meta.content);
+      for (const directive of ["default-src 'none'", "'wasm-unsafe-eval'", 'img-src data: blob:',
+                               'worker-src blob:', "manifest-src 'self'", "connect-src 'self'"]) {
+        assert.ok(policy.includes(directive), `the policy holds ${directive}: ${policy}`);
+      }
+      assert.match(policy, /script-src 'sha256-[A-Za-z0-9+/]{43}='/);
+      assert.match(policy, /style-src 'sha256-[A-Za-z0-9+/]{43}='/);
+      assert.doesNotMatch(policy, /unsafe-inline|'unsafe-eval'/);
+      const opened = {page, downloads: shared.downloads};
+      assert.equal(await wholeRun(page, typicalJob), 13);
+      const linux = linuxRun(['x', ...typicalJob, '', ''].join('\n'));
+      assert.ok((await linkBytes(opened, 'report-file')).equals(linux.report));
+      assert.ok((await linkBytes(opened, 'manual-file')).length > 0);
+      await page.click('#print-report');
+      await page.click('#restart');
+      await page.waitForSelector('#screen[data-ready]');
+      await pressKey(page, 'x');
+      // Whatever was logged has arrived by now.
+      await new Promise((resolve) => setTimeout(resolve, 1500));
+      assert.deepEqual(problems, []);
+    } finally {
+      await closeContext(shared);
     }
-    assert.match(policy, /script-src 'sha256-[A-Za-z0-9+/]{43}='/);
-    assert.match(policy, /style-src 'sha256-[A-Za-z0-9+/]{43}='/);
-    assert.doesNotMatch(policy, /unsafe-inline|'unsafe-eval'/);
-    const opened = {page, downloads: shared.downloads};
-    assert.equal(await wholeRun(page, typicalJob), 13);
-    const linux = linuxRun(['x', ...typicalJob, '', ''].join('\n'));
-    assert.ok((await linkBytes(opened, 'report-file')).equals(linux.report));
-    assert.ok((await linkBytes(opened, 'manual-file')).length > 0);
-    await page.click('#print-report');
-    await page.click('#restart');
-    await page.waitForSelector('#screen[data-ready]');
-    await pressKey(page, 'x');
-    // Whatever was logged has arrived by now.
-    await new Promise((resolve) => setTimeout(resolve, 1500));
-    assert.deepEqual(problems, []);
-  } finally {
-    await closeContext(shared);
-  }
-});
+  });
+}
