@@ -365,7 +365,8 @@
         }
         break;
       case 'drop':
-        // The totals appear: every key posted so far is dropped. The answer follows them.
+        // The totals are drawn: they appear now, and every key posted so far is dropped. The
+        // answer follows those keys.
         render();
         worker.postMessage({type: 'dropped'});
         break;

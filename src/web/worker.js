@@ -29,10 +29,13 @@
   let received = 0;
   let keyWaiter = null;
   let lastShift = false;
-  // Set while the type-ahead is dropped: from the program's call until the page answers. The
-  // page answers after every key it posted before it learned of the drop, so those arrive first
-  // and are dropped too; none of them can arrive after the drop.
-  let dropping = null;
+  // Set while the type-ahead is dropped: from the program's call (just before the totals appear)
+  // until the page answers. The program asks the page once it waits for a key, the totals drawn;
+  // the page answers once it shows them, after every key it posted before, so those arrive first
+  // and are dropped too: none of them can arrive after the drop.
+  let dropping = false;
+  let dropAnswer = null;  // resolves when the page's answer arrives
+  let answerDrop = null;
 
   function takeKey(key) {
     lastShift = key.shift;
@@ -210,11 +213,17 @@
       post({type: 'draw', text, attributes, cursorColumn, cursorRow}, [attributes.buffer]);
     },
     async nextKey() {
+      if (dropping && !dropAnswer) {
+        dropAnswer = new Promise((resolve) => {
+          answerDrop = resolve;
+        });
+        post({type: 'drop'});
+      }
       // Whole files only are ever at rest while a key is awaited: they are kept now.
       await storeFiles();
       sendFiles();
-      if (dropping) {
-        await dropping;
+      if (dropAnswer) {
+        await dropAnswer;
       }
       if (keys.length > 0) {
         return takeKey(keys.shift());
@@ -229,14 +238,8 @@
     },
     dropTypeAhead() {
       keys = [];
-      if (!dropping) {
-        dropping = new Promise((resolve) => {
-          frontEnd.dropped = resolve;
-        });
-        post({type: 'drop'});
-      }
+      dropping = true;
     },
-    dropped: null,
     beep() {
       post({type: 'beep'});
     },
@@ -263,9 +266,10 @@
         onKey(message);
         break;
       case 'dropped':
-        if (dropping) {
-          dropping = null;
-          frontEnd.dropped();
+        if (dropAnswer) {
+          dropping = false;
+          dropAnswer = null;
+          answerDrop();
         }
         break;
       default:
