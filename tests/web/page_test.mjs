@@ -51,6 +51,7 @@ const Palette = ['#000000', '#0000aa', '#00aa00', '#00aaaa', '#aa0000', '#aa00aa
 let browser;
 let server;
 let serverUrl;
+const asked = [];  // every path the server was asked for
 
 before(async () => {
   assert.ok(fs.existsSync(pagePath), `${pagePath} is not built (cmake --build --preset web)`);
@@ -63,6 +64,7 @@ before(async () => {
                   '/pq35-icon.svg': 'image/svg+xml', '/pq35-icon-192.png': 'image/png',
                   '/pq35-icon-512.png': 'image/png'};
   server = http.createServer((request, response) => {
+    asked.push(request.url);
     if (Object.hasOwn(served, request.url)) {
       response.writeHead(200, {'Content-Type': served[request.url]});
       response.end(fs.readFileSync(path.join(path.dirname(pagePath), request.url.slice(1))));
@@ -441,6 +443,8 @@ for (const source of sources) {
         await closePage(opened);
       }
     }
+    // The page's icon is inside it: no browser asks the server for one.
+    assert.ok(!asked.includes('/favicon.ico'), `asked: ${asked.join(', ')}`);
   });
 }
 

@@ -548,6 +548,19 @@ for (const source of ['from disk', 'from a web server']) {
       assert.match(policy, /script-src 'sha256-[A-Za-z0-9+/]{43}='/);
       assert.match(policy, /style-src 'sha256-[A-Za-z0-9+/]{43}='/);
       assert.doesNotMatch(policy, /unsafe-inline|'unsafe-eval'/);
+      if (source === 'from a web server') {
+        // Served, the page's service worker takes it over and its manifest is linked, read
+        // and its icons loaded, all under the policy.
+        await page.waitForFunction(() => navigator.serviceWorker.controller !== null,
+                                   {timeout: 30000, polling: 100});
+        await page.waitForSelector('link[rel="manifest"]');
+        const manifest = await session.send('Page.getAppManifest');
+        assert.deepEqual(manifest.errors, []);
+        const {installabilityErrors} = await session.send('Page.getInstallabilityErrors');
+        assert.deepEqual(installabilityErrors.filter((e) => e.errorId !== 'in-incognito'), []);
+      } else {
+        assert.equal(await page.$('link[rel="manifest"]'), null);
+      }
       const opened = {page, downloads: shared.downloads};
       assert.equal(await wholeRun(page, typicalJob), 13);
       const linux = linuxRun(['x', ...typicalJob, '', ''].join('\n'));
