@@ -25,9 +25,9 @@ list(APPEND PQ35_WEB_LINK_OPTIONS -mbulk-memory)
 set_target_properties(pq35 PROPERTIES OUTPUT_NAME pq35-node SUFFIX .js)
 target_link_options(pq35 PRIVATE ${PQ35_WEB_LINK_OPTIONS} -sENVIRONMENT=node -sNODERAWFS=1)
 
-# The page's program: waits for keys and lets the browser run by awaiting the page's promises
-# (asyncify), and keeps its directory in IndexedDB. The page calls main itself, as an
-# asynchronous call whose promise gives main's result, the exit status.
+# The page's program: runs in a Web Worker of the page (src/web/worker.js), waits for keys by
+# awaiting the worker's promises (asyncify); the worker keeps its directory in IndexedDB and
+# calls main itself, as an asynchronous call whose promise gives main's result, the exit status.
 #
 # Asyncify cannot unwind through WebAssembly's exceptions, and emscripten's JavaScript ones would
 # slow the page's planner (every call that may throw goes through JavaScript, and asyncify then
@@ -42,21 +42,25 @@ target_include_directories(pq35_page_core PUBLIC ${CMAKE_SOURCE_DIR}/src)
 add_dependencies(pq35_page_core pq35_stored_texts)
 add_executable(pq35_page src/main.cpp src/console/page_console_web.cpp)
 target_link_libraries(pq35_page PRIVATE pq35_page_core)
-target_link_options(pq35_page PRIVATE ${PQ35_WEB_LINK_OPTIONS} -sENVIRONMENT=web -sASYNCIFY=1
-                    -sASYNCIFY_STACK_SIZE=65536
-                    -sMODULARIZE=1 -sEXPORT_NAME=createPq35 -sFORCE_FILESYSTEM=1 -lidbfs.js
+target_link_options(pq35_page PRIVATE ${PQ35_WEB_LINK_OPTIONS} -sENVIRONMENT=worker
+                    -sASYNCIFY=1 -sASYNCIFY_STACK_SIZE=65536
+                    -sMODULARIZE=1 -sEXPORT_NAME=createPq35 -sFORCE_FILESYSTEM=1
                     -sINVOKE_RUN=0 -sEXPORTED_FUNCTIONS=_main
                     "-sEXPORTED_RUNTIME_METHODS=FS,ccall,addRunDependency,removeRunDependency")
 
 set(PQ35_PAGE ${CMAKE_BINARY_DIR}/pq35.html)
+set(PQ35_PAGE_POLICY ${CMAKE_BINARY_DIR}/pq35.csp)
 add_custom_command(
-  OUTPUT ${PQ35_PAGE}
+  OUTPUT ${PQ35_PAGE} ${PQ35_PAGE_POLICY}
   COMMAND ${CMAKE_COMMAND} -DTEMPLATE=${CMAKE_SOURCE_DIR}/src/web/page.html
-          -DFRONT_END=${CMAKE_SOURCE_DIR}/src/web/page.js -DPROGRAM=$<TARGET_FILE:pq35_page>
+          -DFRONT_END=${CMAKE_SOURCE_DIR}/src/web/page.js
+          -DWORKER=${CMAKE_SOURCE_DIR}/src/web/worker.js -DPROGRAM=$<TARGET_FILE:pq35_page>
           -DICON=${CMAKE_SOURCE_DIR}/src/web/icon.svg
-          -DOUTPUT=${PQ35_PAGE} -P ${CMAKE_SOURCE_DIR}/cmake/web_page.cmake
+          -DOUTPUT=${PQ35_PAGE} -DPOLICY=${PQ35_PAGE_POLICY}
+          -P ${CMAKE_SOURCE_DIR}/cmake/web_page.cmake
   DEPENDS pq35_page ${CMAKE_SOURCE_DIR}/src/web/page.html ${CMAKE_SOURCE_DIR}/src/web/page.js
-          ${CMAKE_SOURCE_DIR}/src/web/icon.svg ${CMAKE_SOURCE_DIR}/cmake/web_page.cmake
+          ${CMAKE_SOURCE_DIR}/src/web/worker.js ${CMAKE_SOURCE_DIR}/src/web/icon.svg
+          ${CMAKE_SOURCE_DIR}/cmake/web_page.cmake ${CMAKE_SOURCE_DIR}/cmake/web_policy.cmake
   COMMENT "Putting the program and its front end into pq35.html"
   VERBATIM)
 add_custom_target(pq35_html ALL DEPENDS ${PQ35_PAGE})

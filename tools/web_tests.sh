@@ -25,3 +25,6 @@ node --test tests/web/app_test.mjs </dev/null
 
 echo "+ pq35.html in headless firefox: the worked examples and the exit statuses"
 PQ35_BROWSER=firefox node --test tests/web/page_test.mjs </dev/null
+
+echo "+ pq35.html as an app: heavy plans, two tabs, Shift with keys, its security policy"
+node --test tests/web/page_worker_test.mjs </dev/null

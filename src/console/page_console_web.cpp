@@ -1,5 +1,5 @@
-// The page's console. The page's script (src/web/page.js) supplies Module.pq35Page, which draws
-// the screen, hands over keys, and lets the browser run between the program's steps.
+// The page's console. The page's worker (src/web/worker.js) supplies Module.pq35Page, which posts
+// the screen to the page to draw and hands over the keys the page posts.
 #include <emscripten.h>
 
 #include <string>
@@ -18,28 +18,27 @@ EM_JS(void, pageDraw,
        int cursorRow),
       {
         Module.pq35Page.draw(UTF8ToString(text, textLength),
-                             HEAPU8.slice(attributes, attributes + 2000), cursorColumn,
-                             cursorRow);
+                             HEAPU8.slice(attributes, attributes + 2000), cursorColumn, cursorRow);
       });
 
 // Waits for the next key: a Unicode character typed (Enter 13, Escape 27, Backspace 8, Tab 9
-// among them), or minus the PC scan code of a function or cursor key. `lineInput` is 1 when the
-// key goes to the line input (the job's numbers are typed), 0 for a single key.
+// among them), or minus the PC scan code of a function or cursor key alone. `lineInput` is 1
+// when the key goes to the line input (the job's numbers are typed), 0 for a single key.
 EM_ASYNC_JS(int, pageNextKey, (int lineInput),
             { return await Module.pq35Page.nextKey(lineInput > 0); });
 
-// Lets the browser draw and take events; comes back at once after that.
-EM_ASYNC_JS(void, pageYield, (), { await Module.pq35Page.yieldToBrowser(); });
+// Whether Shift was held with the key pageNextKey gave last.
+EM_JS(int, pageKeyShifted, (), { return Module.pq35Page.keyShifted() ? 1 : 0; });
 
 EM_JS(void, pageDropTypeAhead, (), { Module.pq35Page.dropTypeAhead(); });
 
 EM_JS(void, pageBeep, (), { Module.pq35Page.beep(); });
 
-EM_JS(int, pageFrontEndPresent, (), { return typeof Module.pq35Page === 'object' ? 1 : 0; });
+// Tab as the character it types alone, and the scan code that names it in the key table.
+constexpr std::uint8_t TabCharacter = 9;
+constexpr std::uint8_t TabScan = 15;
 
-// How long the program may work before the page gets the browser back, so that it stays
-// responsive while the plan is worked out.
-constexpr double YieldAfterMilliseconds = 25;
+EM_JS(int, pageFrontEndPresent, (), { return typeof Module.pq35Page === 'object' ? 1 : 0; });
 
 class PageConsole : public Console {
  public:
@@ -54,24 +53,25 @@ class PageConsole : public Console {
   std::optional<KeyPress> nextKey() override {
     draw();
     const int value = pageNextKey(readingLine() ? 1 : 0);
-    lastYield_ = emscripten_get_now();
-    if (value < 0) {
-      return KeyPress{0, static_cast<std::uint8_t>(-value)};
-    }
     // As on a terminal: a character that code page 437 lacks is '?', as it is shown.
-    return keyForCharacter(static_cast<char32_t>(value));
+    KeyPress key = value < 0 ? KeyPress{0, static_cast<std::uint8_t>(-value)}
+                             : keyForCharacter(static_cast<char32_t>(value));
+    // Shift with a function or cursor key, or with Tab, gives what it gives on a terminal, from
+    // the terminal's own key table. Shift with any other key is the character typed.
+    if (pageKeyShifted() != 0 && (key.code == 0 || key.code == TabCharacter)) {
+      const std::uint8_t plainScan = key.code == 0 ? key.scan : TabScan;
+      if (std::optional<KeyPress> shifted = pcKeyWithModifiers(plainScan, {.shift = true})) {
+        return shifted;
+      }
+    }
+    return key;
   }
 
   void beep() override { pageBeep(); }
 
-  void present() override {
-    draw();
-    double now = emscripten_get_now();
-    if (now - lastYield_ >= YieldAfterMilliseconds) {
-      pageYield();
-      lastYield_ = emscripten_get_now();
-    }
-  }
+  // The page draws in a thread of its own: the program runs in the page's worker, so it never
+  // needs to hand the browser back between its steps.
+  void present() override { draw(); }
 
  private:
   void draw() {
@@ -99,7 +99,6 @@ class PageConsole : public Console {
 
   bool drawn_ = false;
   std::uint64_t drawnGeneration_ = 0;
-  double lastYield_ = 0;
 };
 
 }  // namespace

@@ -1,12 +1,12 @@
 // The page's front end for PQ-35: draws the program's 80 x 25 screen, hands it the keys typed
-// on the page (keyboard, the touch controls, pastes), keeps its files in the page's storage
-// (IndexedDB) and offers them as downloads once written.
+// on the page (keyboard, the touch controls, pastes) and offers its files as downloads once
+// written. The program runs in a worker of its own (src/web/worker.js), which keeps the files in
+// the page's storage (IndexedDB).
 (function () {
   'use strict';
 
   const Columns = 80;
   const Rows = 25;
-  const Directory = '/pq35';  // the program's current directory, kept in IndexedDB
   // Both go out as plain bytes: a browser would add ".txt" to a text file's name.
   const Files = [
     {name: 'pq35', link: 'report-file'},
@@ -33,23 +33,19 @@
 
   // ---- keys ----------------------------------------------------------------------------------
   // A key is a Unicode character (Enter, Escape, Backspace and Tab among them) or minus the scan
-  // code of a function or cursor key. Keys wait in order until the program reads them.
-  let keys = [];
-  let keyWaiter = null;
+  // code of a function or cursor key, and whether Shift was held. Keys go to the program's
+  // worker at once and wait there, in order, until the program reads them.
+  let worker = null;
+  let posted = 0;  // keys posted to the worker in this run
   let running = false;
 
-  function pushKey(value) {
+  function pushKey(value, shift = false) {
     if (!running) {
       return;
     }
-    if (keyWaiter) {
-      const resolve = keyWaiter;
-      keyWaiter = null;
-      screenElement.removeAttribute('data-waiting');
-      resolve(value);
-    } else {
-      keys.push(value);
-    }
+    worker.postMessage({type: 'key', value, shift});
+    posted += 1;
+    screenElement.removeAttribute('data-waiting');
   }
 
   function typeText(text) {
@@ -97,7 +93,7 @@
     }
     // Taken here, the key goes nowhere else: not into the input line, not to a button.
     event.preventDefault();
-    pushKey(value);
+    pushKey(value, event.shiftKey);
   });
 
   document.addEventListener('paste', (event) => {
@@ -378,31 +374,8 @@
   }
 
   // ---- files ---------------------------------------------------------------------------------
-  let module = null;
-  const shown = {};  // file name -> the bytes its link carries
-
-  function syncStorage(populate) {
-    return new Promise((resolve) => {
-      try {
-        module.FS.syncfs(populate, (error) => {
-          if (error) {
-            element('note').textContent = 'The files cannot be kept in this browser\'s storage.';
-          }
-          resolve();
-        });
-      } catch (error) {
-        resolve();
-      }
-    });
-  }
-
-  function readFile(name) {
-    try {
-      return module.FS.readFile(`${Directory}/${name}`);
-    } catch (error) {
-      return null;
-    }
-  }
+  const shown = {};  // file name -> {bytes, timestamp} of the file its link carries
+  const newest = {};  // file name -> the timestamp of the newest one another tab has stored
 
   function sameBytes(a, b) {
     if (!a || !b || a.length !== b.length) {
@@ -416,25 +389,57 @@
     return true;
   }
 
-  // Points each file's link at the file as it now stands in the program's directory.
-  function showFiles() {
-    for (const file of Files) {
-      const bytes = readFile(file.name);
-      if (!bytes || sameBytes(bytes, shown[file.name])) {
+  // Points each file's link at the file as the program's directory now holds it.
+  function showFiles(files) {
+    for (const {name, bytes, timestamp} of files) {
+      const file = Files.find((f) => f.name === name);
+      if (!file) {
         continue;
       }
-      shown[file.name] = bytes;
-      const link = element(file.link);
-      if (link.href) {
-        URL.revokeObjectURL(link.href);
-      }
-      link.href = URL.createObjectURL(new Blob([bytes], {type: 'application/octet-stream'}));
-      link.hidden = false;
-      if (file.name === 'pq35') {
-        element('report-text').textContent = new TextDecoder('latin1').decode(bytes);
-        element('print-report').hidden = false;
+      const before = shown[name];
+      shown[name] = {bytes, timestamp};
+      if (!before || !sameBytes(bytes, before.bytes)) {
+        const link = element(file.link);
+        if (link.href) {
+          URL.revokeObjectURL(link.href);
+        }
+        link.href = URL.createObjectURL(new Blob([bytes], {type: 'application/octet-stream'}));
+        link.hidden = false;
+        if (name === 'pq35') {
+          element('report-text').textContent = new TextDecoder('latin1').decode(bytes);
+          element('print-report').hidden = false;
+        }
       }
     }
+    showNewerNotes();
+  }
+
+  // A link offers this tab's own file; where another tab has stored a newer one since, a note
+  // beside the link says so.
+  function showNewerNotes() {
+    for (const file of Files) {
+      const note = element(`${file.link}-newer`);
+      const own = shown[file.name];
+      const newer = newest[file.name] !== undefined &&
+          (!own || newest[file.name] > own.timestamp);
+      note.hidden = !newer;
+      note.textContent = newer ?
+          `Another tab has since kept a newer ${file.name}: a new run or a reload shows it.` : '';
+    }
+  }
+
+  function storedElsewhere(name, timestamp) {
+    if (newest[name] === undefined || timestamp > newest[name]) {
+      newest[name] = timestamp;
+    }
+    showNewerNotes();
+  }
+
+  // Tabs of the page announce each file they store.
+  if (typeof BroadcastChannel === 'function') {
+    new BroadcastChannel('pq35-files').onmessage = (event) => {
+      storedElsewhere(event.data.name, event.data.timestamp);
+    };
   }
 
   element('print-report').addEventListener('click', () => {
@@ -446,78 +451,48 @@
     document.body.appendChild(frame);
     const page = frame.contentDocument;
     page.open();
-    page.write('<pre style="font: 11pt monospace"></pre>');
+    page.write('<pre></pre>');
     page.close();
-    page.querySelector('pre').textContent = report.textContent;
+    const text = page.querySelector('pre');
+    text.style.font = '11pt monospace';
+    text.textContent = report.textContent;
     report.hidden = wasHidden;
     frame.contentWindow.print();
     setTimeout(() => frame.remove(), 1000);
   });
 
   // ---- the run -------------------------------------------------------------------------------
-  const frontEnd = {
-    draw(text, attributes, cursorColumn, cursorRow) {
-      pending = {text, attributes, cursorColumn, cursorRow};
-      if (!frameRequested) {
-        frameRequested = true;
-        requestAnimationFrame(() => {
-          frameRequested = false;
-          render();
-        });
-      }
-    },
-    async nextKey(lineInput) {
-      render();
-      speakChanges(lineInput);
-      offerKeyboard(lineInput);
-      // Whole files only are ever at rest while a key is awaited: they are kept now.
-      await syncStorage(false);
-      showFiles();
-      if (!screenElement.hasAttribute('data-ready')) {
-        screenElement.setAttribute('data-ready', '');
-      }
-      if (keys.length > 0) {
-        return keys.shift();
-      }
-      // Scripts can tell that the program waits for a key and has none left to read.
-      screenElement.setAttribute('data-waiting', '');
-      return new Promise((resolve) => {
-        keyWaiter = resolve;
+  function draw(text, attributes, cursorColumn, cursorRow) {
+    pending = {text, attributes, cursorColumn, cursorRow};
+    if (!frameRequested) {
+      frameRequested = true;
+      requestAnimationFrame(() => {
+        frameRequested = false;
+        render();
       });
-    },
-    yieldToBrowser() {
-      render();
-      return new Promise((resolve) => {
-        const channel = new MessageChannel();
-        channel.port1.onmessage = () => resolve();
-        channel.port2.postMessage(0);
-      });
-    },
-    dropTypeAhead() {
-      keys = [];
-    },
-    beep() {
-      try {
-        const audio = new (window.AudioContext || window.webkitAudioContext)();
-        const tone = audio.createOscillator();
-        tone.frequency.value = 800;
-        tone.connect(audio.destination);
-        tone.start();
-        tone.stop(audio.currentTime + 0.1);
-        tone.onended = () => audio.close();
-      } catch (error) {
-        // no sound here
-      }
-    },
-  };
+    }
+  }
 
-  async function ended(status) {
+  function beep() {
+    try {
+      const audio = new (window.AudioContext || window.webkitAudioContext)();
+      const tone = audio.createOscillator();
+      tone.frequency.value = 800;
+      tone.connect(audio.destination);
+      tone.start();
+      tone.stop(audio.currentTime + 0.1);
+      tone.onended = () => audio.close();
+    } catch (error) {
+      // no sound here
+    }
+  }
+
+  function ended(status) {
     running = false;
-    keyWaiter = null;
+    worker.terminate();
+    worker = null;
     screenElement.removeAttribute('data-waiting');
     render();
-    await syncStorage(false);
-    showFiles();
     element('exit-status').textContent = String(status);
     element('exit-line').hidden = false;
     element('report-text').hidden = !shown.pq35;
@@ -527,9 +502,62 @@
     controls.hidden = true;
   }
 
+  // What the program's worker posts.
+  function onWorkerMessage(event) {
+    const message = event.data;
+    switch (message.type) {
+      case 'draw':
+        draw(message.text, message.attributes, message.cursorColumn, message.cursorRow);
+        break;
+      case 'waiting':
+        // The program waits for a key: the screen it shows is drawn now, for whoever reads it,
+        // and its changes are read out; the touch keyboard suits what the key goes to.
+        render();
+        speakChanges(message.lineInput);
+        offerKeyboard(message.lineInput);
+        if (!screenElement.hasAttribute('data-ready')) {
+          screenElement.setAttribute('data-ready', '');
+        }
+        // Scripts can tell that the program waits for a key and has none left to read.
+        if (message.idle && message.received === posted) {
+          screenElement.setAttribute('data-waiting', '');
+        }
+        break;
+      case 'drop':
+        // The totals are drawn: they appear now, and every key posted so far is dropped. The
+        // answer follows those keys.
+        render();
+        worker.postMessage({type: 'dropped'});
+        break;
+      case 'files':
+        showFiles(message.files);
+        break;
+      case 'stored':
+        storedElsewhere(message.name, message.timestamp);
+        break;
+      case 'note':
+        element('note').textContent = message.text;
+        break;
+      case 'beep':
+        beep();
+        break;
+      case 'exit':
+        if (message.note) {
+          element('note').textContent = message.note;
+        }
+        ended(message.status);
+        break;
+      default:
+        break;
+    }
+  }
+
+  // The worker's script: the program and src/web/worker.js, held in the page as text.
+  const workerUrl = URL.createObjectURL(
+      new Blob([element('pq35-worker').textContent], {type: 'text/javascript'}));
+
   function start() {
-    keys = [];
-    keyWaiter = null;
+    posted = 0;
     running = true;
     controls.hidden = !touch;
     spokenRows = [];
@@ -539,51 +567,15 @@
     element('exit-line').hidden = true;
     element('restart').hidden = true;
     element('report-text').hidden = true;
-    let exited = false;
-    const settings = {
-      pq35Page: frontEnd,
-      print: (text) => console.log(text),
-      printErr: (text) => console.error(text),
-      preRun: [(instance) => {
-        module = instance;
-        const FS = instance.FS;
-        try {
-          FS.mkdir(Directory);
-        } catch (error) {
-          // there already
-        }
-        FS.mount(FS.filesystems.IDBFS, {}, Directory);
-        FS.chdir(Directory);
-        instance.addRunDependency('storage');
-        syncStorage(true).then(() => {
-          showFiles();
-          instance.removeRunDependency('storage');
-        });
-      }],
-      onAbort: () => {
-        if (!exited) {
-          exited = true;
-          element('note').textContent = 'The program stopped on an error.';
-          ended(70);
-        }
-      },
+    worker = new Worker(workerUrl);
+    worker.onmessage = onWorkerMessage;
+    worker.onerror = (event) => {
+      event.preventDefault();
+      if (running) {
+        element('note').textContent = 'The program stopped on an error.';
+        ended(70);
+      }
     };
-    createPq35(settings)
-        .then((instance) => instance.ccall('main', 'number', [], [], {async: true}))
-        .then((status) => {
-          if (!exited) {
-            exited = true;
-            ended(status);
-          }
-        }, () => {
-          // The page's program catches no exceptions: one that ends the run (memory that ran
-          // out) ends it as the Linux build does, with status 70.
-          if (!exited) {
-            exited = true;
-            element('note').textContent = 'The run stopped: memory ran out.';
-            ended(70);
-          }
-        });
   }
 
   element('restart').addEventListener('click', start);

@@ -217,7 +217,15 @@ TEST(TerminalTranslationTest, KeysWithModifiersHeldGiveThePcKeys) {
       {"Ctrl-PgUp", 73, ctrl, KeyPress{0, 132}},
       {"Alt-Del", 83, alt, KeyPress{0, 163}},
       {"Ctrl-Ins", 82, ctrl, KeyPress{0, 146}},
+      {"Shift-F10", 68, shift, KeyPress{0, 93}},
+      {"Ctrl-F1", 59, ctrl, KeyPress{0, 94}},
+      {"Alt-F10", 68, alt, KeyPress{0, 113}},
+      {"Shift-Home is Home", 71, shift, KeyPress{0, 71}},
+      {"Shift-Del is Del", 83, shift, KeyPress{0, 83}},
+      {"Ctrl before Shift: Ctrl-Shift-PgUp", 73, ctrlShift, KeyPress{0, 132}},
+      {"Alt before Ctrl: Ctrl-Alt-Up", 72, ctrlAlt, KeyPress{0, 152}},
       {"the keypad's 5 is no such key", 76, shift, std::nullopt},
+      {"Escape's scan code is no such key", 1, shift, std::nullopt},
       {"a letter's scan code is no such key", 16, alt, std::nullopt},
   };
   for (const Case& c : cases) {
@@ -270,6 +278,31 @@ TEST(TerminalTranslationTest, KeysWithModifiersGiveWhatTheTerminalsSequencesForT
   EXPECT_EQ(altLetterKey(U'1'), std::nullopt);
   EXPECT_EQ(altLetterKey(U'\u00e9'), std::nullopt);
   EXPECT_EQ(altLetterKey(U'@'), std::nullopt);
+}
+
+TEST(TerminalTranslationTest, EveryNumberedKeyWithModifiersGivesWhatItsSequenceGives) {
+  // Every key of xterm's "ESC [ n ; m ~" form, as the emulators send it alone, gives with m's
+  // modifiers what its modified sequence gives.
+  std::vector<PcKeySequence> taught = pcKeySequences();
+  for (const KeySequence& alone : emulatorKeySequences()) {
+    std::string bytes = alone.bytes;
+    if (!bytes.starts_with("\033[") || !bytes.ends_with("~")) {
+      continue;
+    }
+    std::optional<KeyPress> plain = keyForKeyCode(alone.keyCode);
+    ASSERT_TRUE(plain.has_value()) << bytes.substr(1);
+    for (int held = 1; held <= 7; ++held) {
+      std::string modified =
+          bytes.substr(0, bytes.size() - 1) + ";" + std::to_string(held + 1) + "~";
+      SCOPED_TRACE(modified.substr(1));
+      auto found = std::find_if(taught.begin(), taught.end(),
+                                [&](const PcKeySequence& key) { return key.bytes == modified; });
+      ASSERT_NE(found, taught.end());
+      EXPECT_EQ(pcKeyWithModifiers(
+                    plain->scan, HeldModifiers{(held & 1) != 0, (held & 4) != 0, (held & 2) != 0}),
+                found->key);
+    }
+  }
 }
 
 TEST(TerminalTranslationTest, NoTaughtSequenceIsTaughtTwiceOrBeginsAnother) {

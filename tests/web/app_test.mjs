@@ -133,12 +133,21 @@ async function exitStatus(page) {
   return Number(await page.$eval('#exit-status', (e) => e.textContent));
 }
 
-async function linkBytes(page, linkId) {
-  const bytes = await page.$eval(`#${linkId}`, async (link) => {
-    const response = await fetch(link.href);
-    return Array.from(new Uint8Array(await response.arrayBuffer()));
-  });
-  return Buffer.from(bytes);
+// The bytes a link carries, as a download saves them (the page's policy lets no script of the
+// page read a blob: URL).
+async function linkBytes(opened, linkId) {
+  const {page} = opened;
+  await page.waitForSelector(`#${linkId}[href]:not([hidden])`, {timeout: 30000});
+  const name = await page.$eval(`#${linkId}`, (link) => link.getAttribute('download'));
+  const file = path.join(opened.downloads, name);
+  fs.rmSync(file, {force: true});
+  await page.click(`#${linkId}`);
+  const deadline = Date.now() + 30000;
+  while (!fs.existsSync(file) && Date.now() < deadline) {
+    await new Promise((resolve) => setTimeout(resolve, 100));
+  }
+  assert.ok(fs.existsSync(file), `${name} was not downloaded`);
+  return fs.readFileSync(file);
 }
 
 // The report the Linux build writes for the same keys in a pipe.
@@ -478,7 +487,7 @@ test('on a phone held sideways the rows stay readable, and the dialog keypad typ
          await programWaits(page);
          await page.tap('#key-enter');
          assert.equal(await exitStatus(page), 13);
-         assert.ok((await linkBytes(page, 'report-file'))
+         assert.ok((await linkBytes(opened, 'report-file'))
                        .equals(linuxReport(`x${lines.join('\n')}\n\r\r`)),
                    'the report of "2.5 3" as the Linux build writes it');
 

@@ -51,6 +51,7 @@ const Palette = ['#000000', '#0000aa', '#00aa00', '#00aaaa', '#aa0000', '#aa00aa
 let browser;
 let server;
 let serverUrl;
+const asked = [];  // every path the server was asked for
 
 before(async () => {
   assert.ok(fs.existsSync(pagePath), `${pagePath} is not built (cmake --build --preset web)`);
@@ -63,6 +64,7 @@ before(async () => {
                   '/pq35-icon.svg': 'image/svg+xml', '/pq35-icon-192.png': 'image/png',
                   '/pq35-icon-512.png': 'image/png'};
   server = http.createServer((request, response) => {
+    asked.push(request.url);
     if (Object.hasOwn(served, request.url)) {
       response.writeHead(200, {'Content-Type': served[request.url]});
       response.end(fs.readFileSync(path.join(path.dirname(pagePath), request.url.slice(1))));
@@ -200,16 +202,12 @@ async function downloaded(opened, linkId, name) {
   return fs.readFileSync(file);
 }
 
-// The bytes a link carries, read in the page.
-async function linkBytes(page, linkId) {
-  const bytes = await page.$eval(`#${linkId}`, async (link) => {
-    if (!link.href || link.hidden) {
-      return null;
-    }
-    const response = await fetch(link.href);
-    return Array.from(new Uint8Array(await response.arrayBuffer()));
-  });
-  return bytes && Buffer.from(bytes);
+// The bytes a link carries, or null where it shows none: downloaded (the page's policy lets no
+// script of the page read a blob: URL).
+async function linkBytes(opened, linkId) {
+  const name = await opened.page.$eval(`#${linkId}`,
+                                       (link) => link.href && !link.hidden ? link.download : null);
+  return name && downloaded(opened, linkId, name);
 }
 
 // ---- the Linux build in tmux ---------------------------------------------------------------
@@ -445,6 +443,8 @@ for (const source of sources) {
         await closePage(opened);
       }
     }
+    // The page's icon is inside it: no browser asks the server for one.
+    assert.ok(!asked.includes('/favicon.ico'), `asked: ${asked.join(', ')}`);
   });
 }
 
@@ -502,28 +502,27 @@ test('keys typed before the program waits, and pasted text, are type-ahead',
 
 test('a reload keeps the earlier report and manual; a run cut short leaves them',
      chromiumOnly, async () => {
-  const context = await browser.createBrowserContext();
-  let opened = await openPage(serverUrl, {context});
+  const opened = await openPage(serverUrl);
   try {
     await typeTypicalRun(opened.page);
     await opened.page.keyboard.press('Enter');
     await exitStatus(opened.page);
-    const report = await linkBytes(opened.page, 'report-file');
-    const manual = await linkBytes(opened.page, 'manual-file');
+    const report = await linkBytes(opened, 'report-file');
+    const manual = await linkBytes(opened, 'manual-file');
     assert.ok(report && report.length > 0 && manual && manual.length > 0);
 
     // A new visit finds both files; a run cut short in its dialog (the page reloaded) leaves
     // them as they were.
     await opened.page.reload();
     await opened.page.waitForSelector('#screen[data-ready]');
-    assert.ok((await linkBytes(opened.page, 'report-file')).equals(report));
+    assert.ok((await linkBytes(opened, 'report-file')).equals(report));
     await pressKey(opened.page, 'x');
     await typeKeys(opened.page, '20');
     await pressKey(opened.page, 'Enter');
     await opened.page.reload();
     await opened.page.waitForSelector('#screen[data-ready]');
-    assert.ok((await linkBytes(opened.page, 'report-file')).equals(report));
-    assert.ok((await linkBytes(opened.page, 'manual-file')).equals(manual));
+    assert.ok((await linkBytes(opened, 'report-file')).equals(report));
+    assert.ok((await linkBytes(opened, 'manual-file')).equals(manual));
   } finally {
     await closePage(opened);
   }
@@ -570,7 +569,7 @@ test('on a phone the touch controls type a job and the screen fills the width',
     linux.key('Escape');
     assert.equal(await exitStatus(page), 27);
     assert.equal(await linux.waitForStatus(), 27);
-    assert.ok((await linkBytes(page, 'report-file')).equals(linux.file('pq35')));
+    assert.ok((await linkBytes(opened, 'report-file')).equals(linux.file('pq35')));
   } finally {
     linux.close();
     await closePage(opened);
