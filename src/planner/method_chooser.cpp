@@ -127,7 +127,8 @@ void considerMeetInTheMiddle(const SearchProblem& problem, const SearchWorkspace
                       meet->tablePatterns * MeetTablePatternCost +
                       newMemoryCost(workspace, Holder::ClosingTable, meet->tableBytes);
   if (cost < choice.cost) {
-    choice = SureChoice{.method = SureMethod::MeetInTheMiddle, .cost = cost, .meet = meet};
+    choice = SureChoice{
+        .method = SureMethod::MeetInTheMiddle, .cost = cost, .meet = meet, .residueMeet = {}};
   }
 }
 
@@ -152,7 +153,8 @@ void considerResidueMeet(const SearchProblem& problem, const SearchWorkspace& wo
   // The plain meet in the middle's bound counts every node its walk may visit, and its cut-offs
   // visit far fewer (a hundredth on the bench's binding job): where it applies, it keeps the line.
   if (cost < choice.cost && choice.method != SureMethod::MeetInTheMiddle) {
-    choice = SureChoice{.method = SureMethod::ResidueMeet, .cost = cost, .residueMeet = plan};
+    choice = SureChoice{
+        .method = SureMethod::ResidueMeet, .cost = cost, .meet = {}, .residueMeet = plan};
   }
 }
 
