@@ -11,7 +11,8 @@
 #                         [FIRST CORE, default 0]
 #   SEARCHES="any:31 binding:51" bench/search_goals.sh   (only these searches)
 #   FOUND=DIR bench/search_goals.sh   (no searching: measures again what the searches wrote to
-#                                      DIR/FAMILY-SEED.txt; they write to build/bench/search-goals)
+#                                      DIR/FAMILY-SEED.txt; they write to build/bench/search-goals;
+#                                      a file may hold just the line `slowest: JOB`)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
@@ -77,7 +78,10 @@ for search in $SEARCHES; do
   seed=${search##*:}
   out="$found/$family-$seed.txt"
   job=$(sed -n 's/^slowest: //p' "$out")
-  seen=$(grep 'jobs  slowest line' "$out" | tail -1 | sed 's/.*slowest line \([0-9.]*\) s.*/\1/')
+  # A file of only a `slowest:` line (a job measured again without its search) has no figures
+  # of the search.
+  seen=$({ grep 'jobs  slowest line' "$out" || true; } | tail -1 |
+    sed 's/.*slowest line \([0-9.]*\) s.*/\1/')
   searchPeak=$(sed -n 's/.*peak memory of the search \([0-9.]*\) MiB/\1/p' "$out")
   runs=$( (timeOnce "$job"; timeOnce "$job"; timeOnce "$job") | sort -n -k1,1)
   fastest=$(sed -n 1p <<<"$runs")
