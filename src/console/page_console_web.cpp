@@ -38,7 +38,10 @@ EM_JS(void, pageBeep, (), { Module.pq35Page.beep(); });
 constexpr std::uint8_t TabCharacter = 9;
 constexpr std::uint8_t TabScan = 15;
 
+// The formatter would split the JavaScript's === in two.
+// clang-format off
 EM_JS(int, pageFrontEndPresent, (), { return typeof Module.pq35Page === 'object' ? 1 : 0; });
+// clang-format on
 
 class PageConsole : public Console {
  public:
