@@ -1,5 +1,4 @@
 #include <poll.h>
-#include <unistd.h>
 
 #include <cerrno>
 
@@ -14,14 +13,6 @@ bool waitForInput(int descriptor, int milliseconds) {
     count = ::poll(&ready, 1, milliseconds);
   } while (count < 0 && errno == EINTR);
   return count != 0;
-}
-
-long readInput(int descriptor, char* buffer, std::size_t size) {
-  ssize_t got = 0;
-  do {
-    got = ::read(descriptor, buffer, size);
-  } while (got < 0 && errno == EINTR);
-  return static_cast<long>(got);
 }
 
 }  // namespace pq35

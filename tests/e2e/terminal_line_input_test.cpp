@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/dialog_rows.h"
 #include "support/temp_directory.h"
 #include "support/terminal_run.h"
 #include "support/tmux_session.h"
@@ -30,29 +31,7 @@ Action key(std::string name) { return {Action::Key, std::move(name)}; }
 Action pause() { return {Action::Pause, ""}; }
 Action intrusion(std::string text) { return {Action::Intrusion, std::move(text)}; }
 
-// A dialog row: `left`, and from column 42 on `hint`.
-std::string withHint(std::string left, const std::string& hint) {
-  left.resize(41, ' ');
-  return left + hint;
-}
-
 const std::string Prompt = "   Standard length ? =  ";
-
-// Rows 1 to 12 of the dialog (0-based 0 to 11) as tmux shows them, with the standard length
-// `typed` on its first asking and `pieceRows` from row 5 on.
-std::string dialogRows(const std::string& typed, const std::vector<std::string>& pieceRows) {
-  std::vector<std::string> rows(12);
-  rows[1] = withHint(Prompt + typed, "L? and N? should be positive");
-  rows[2] = withHint("", "Enter \"0 0\" to finish");
-  for (std::size_t i = 0; i < pieceRows.size(); ++i) {
-    rows[4 + i] = pieceRows[i];
-  }
-  std::string text;
-  for (const std::string& row : rows) {
-    text += row + "\n";
-  }
-  return text;
-}
 
 std::string paneRows(TmuxSession& session, int first, int last) {
   std::string text;
@@ -101,24 +80,28 @@ TEST(TerminalLineInputTest, TheDialogShowsAndTakesWhatWasTyped) {
   const Case cases[] = {
       {"characters without a PC glyph are text, a no-break space separates L and N",
        {typed("60\u20ac00\r"), typed("2000\r"), typed("1250\u00a02\r0 0")},
-       dialogRows("60?00", {"   Enter L1  and  N1 =  1250 2", "   Enter L2  and  N2 =  0 0"}),
+       expectedDialogRows("60?00",
+                          {"   Enter L1  and  N1 =  1250 2", "   Enter L2  and  N2 =  0 0"}),
        "\r",
        report2000},
       {"CR LF line ends, pasted and with the LF a moment after its CR",
        {typed("2000\r\n1250 2\r"), pause(), typed("\n0 0")},
-       dialogRows("2000", {"   Enter L1  and  N1 =  1250 2", "   Enter L2  and  N2 =  0 0"}),
+       expectedDialogRows("2000",
+                          {"   Enter L1  and  N1 =  1250 2", "   Enter L2  and  N2 =  0 0"}),
        "\r\n",
        report2000},
       {"the kill character clears the line, the word erase character takes the last word",
        {typed("2000\r"), typed("99 99"), key("C-u"), typed("1250 99  "), key("C-w"),
         typed("2\r0 0")},
-       dialogRows("2000", {"   Enter L1  and  N1 =  1250 2", "   Enter L2  and  N2 =  0 0"}),
+       expectedDialogRows("2000",
+                          {"   Enter L1  and  N1 =  1250 2", "   Enter L2  and  N2 =  0 0"}),
        "\r",
        report2000},
       {"Ctrl-L draws the screen again after another program wrote to the terminal",
        {typed("20"), intrusion("\r\nBroadcast message: the system goes down\r\n"), key("C-l"),
         typed("00\r1250 2\r0 0")},
-       dialogRows("2000", {"   Enter L1  and  N1 =  1250 2", "   Enter L2  and  N2 =  0 0"}),
+       expectedDialogRows("2000",
+                          {"   Enter L1  and  N1 =  1250 2", "   Enter L2  and  N2 =  0 0"}),
        "\r",
        report2000},
   };

@@ -9,6 +9,7 @@
 
 #include "files/temporary_file.h"
 #include "support/access_lists.h"
+#include "support/file_creation_mask.h"
 #include "support/recording_file_operations.h"
 #include "support/temp_directory.h"
 
@@ -16,16 +17,6 @@ namespace pq35::testing {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Sets the file-creation mask while it lives.
-class FileCreationMask {
- public:
-  explicit FileCreationMask(mode_t mask) : earlier_(::umask(mask)) {}
-  ~FileCreationMask() { ::umask(earlier_); }
-
- private:
-  mode_t earlier_;
-};
 
 bool aclsWorkIn(const fs::path& directory) { return setAccessLists(directory, "-m u::rwx"); }
 

@@ -13,6 +13,7 @@
 
 #include "files/file_system.h"
 #include "files/temporary_file.h"
+#include "support/file_creation_mask.h"
 #include "support/recording_file_operations.h"
 #include "support/temp_directory.h"
 
@@ -229,16 +230,6 @@ unsigned modeOf(const fs::path& path) {
   EXPECT_EQ(::lstat(path.c_str(), &status), 0) << path;
   return status.st_mode & 07777;
 }
-
-// Sets the file-creation mask while it lives.
-class FileCreationMask {
- public:
-  explicit FileCreationMask(mode_t mask) : earlier_(::umask(mask)) {}
-  ~FileCreationMask() { ::umask(earlier_); }
-
- private:
-  mode_t earlier_;
-};
 
 TEST(TemporaryFileTest, ReplacementKeepsTheEarlierFilesPermissionsAndANewFileTakesTheMask) {
   struct Case {

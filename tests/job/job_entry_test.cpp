@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "support/dialog_rows.h"
 #include "support/test_console.h"
 
 namespace pq35::testing {
@@ -260,23 +261,6 @@ std::string dialogRows(const TestConsole& console) {
     std::string line = console.text(row);
     line.erase(line.find_last_not_of(' ') + 1);
     text += line + "\n";
-  }
-  return text;
-}
-
-// Rows 1 to 12 as the dialog should leave them: the standard length `typed` on its first
-// asking, beside the hints, and `pieceRows` from row 5 on.
-std::string expectedDialogRows(const std::string& typed,
-                               const std::vector<std::string>& pieceRows) {
-  std::vector<std::string> rows(12);
-  rows[1] = padded("   Standard length ? =  " + typed, 41) + "L? and N? should be positive";
-  rows[2] = std::string(41, ' ') + "Enter \"0 0\" to finish";
-  for (std::size_t i = 0; i < pieceRows.size(); ++i) {
-    rows[4 + i] = pieceRows[i];
-  }
-  std::string text;
-  for (const std::string& row : rows) {
-    text += row + "\n";
   }
   return text;
 }

@@ -18,6 +18,7 @@ namespace pq35 {
 namespace {
 
 using testing::literalCountdown;
+using testing::lowerCountsBy;
 using testing::preparedJob;
 
 // The job on a bar of 1999573.1 whose every count binds; its first line is 2 x (1 2 4 1 12 4 5).
@@ -160,19 +161,6 @@ TEST(PlannerBudgetTest, TheFirstLineOnABarOf1999573HoldsOneTwoFourOneTwelveFourF
   SearchResult found = findBestPattern(job);
   EXPECT_EQ(found.pattern.counts, (std::array<std::int32_t, MaxPieceTypes>{1, 2, 4, 1, 12, 4, 5}));
   EXPECT_EQ(found.barWaste, 19);
-}
-
-// Plans one line of `pattern`, as often as the counts allow.
-void lowerCountsBy(CutJob& job, const CutPattern& pattern) {
-  std::int32_t repeat = MaxPieceCount;
-  for (std::size_t k = 0; k < pattern.counts.size(); ++k) {
-    if (pattern.counts[k] > 0) {
-      repeat = std::min(repeat, job.pieces[k].count / pattern.counts[k]);
-    }
-  }
-  for (std::size_t k = 0; k < pattern.counts.size(); ++k) {
-    job.pieces[k].count -= pattern.counts[k] * repeat;
-  }
 }
 
 // A job typed in hundredths.

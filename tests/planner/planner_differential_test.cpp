@@ -15,6 +15,7 @@ namespace pq35 {
 namespace {
 
 using testing::literalCountdown;
+using testing::lowerCountsBy;
 using testing::preparedJob;
 
 struct NamedMethod {
@@ -228,19 +229,6 @@ TEST(PlannerDifferentialTest, FastSearchAgreesWithTheLiteralCountdownAtTheTopOfT
     }
   }
   expectEveryMethodChecked(checked, 100);
-}
-
-// Plans one line of `pattern`, as often as the counts allow.
-void lowerCountsBy(CutJob& job, const CutPattern& pattern) {
-  std::int32_t repeat = MaxPieceCount;
-  for (std::size_t k = 0; k < pattern.counts.size(); ++k) {
-    if (pattern.counts[k] > 0) {
-      repeat = std::min(repeat, job.pieces[k].count / pattern.counts[k]);
-    }
-  }
-  for (std::size_t k = 0; k < pattern.counts.size(); ++k) {
-    job.pieces[k].count -= pattern.counts[k] * repeat;
-  }
 }
 
 // Large bars, where the literal countdown cannot finish: the residue tables and the closed

@@ -1,5 +1,6 @@
 #include "support/literal_countdown.h"
 
+#include <algorithm>
 #include <array>
 
 namespace pq35::testing {
@@ -93,6 +94,18 @@ bool literalPiecesLeft(const CutJob& job) {
     }
   }
   return false;
+}
+
+void lowerCountsBy(CutJob& job, const CutPattern& pattern) {
+  std::int32_t repeat = MaxPieceCount;
+  for (std::size_t k = 0; k < pattern.counts.size(); ++k) {
+    if (pattern.counts[k] > 0) {
+      repeat = std::min(repeat, job.pieces[k].count / pattern.counts[k]);
+    }
+  }
+  for (std::size_t k = 0; k < pattern.counts.size(); ++k) {
+    job.pieces[k].count -= pattern.counts[k] * repeat;
+  }
 }
 
 PlanLine literalLine(CutJob& job) {

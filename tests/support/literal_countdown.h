@@ -17,6 +17,9 @@ SearchResult literalCountdown(const CutJob& job, std::int64_t* candidates = null
 /// Whether any slot still has pieces to plan.
 bool literalPiecesLeft(const CutJob& job);
 
+/// Plans one line of `pattern`, as often as the job's counts allow: lowers them by it.
+void lowerCountsBy(CutJob& job, const CutPattern& pattern);
+
 /// The next plan line by literalCountdown, with the job's counts lowered by it.
 PlanLine literalLine(CutJob& job);
 

@@ -9,46 +9,22 @@
 // the screenshots), PQ35_CHROMIUM (default /usr/bin/chromium).
 import {test, before, after} from 'node:test';
 import assert from 'node:assert/strict';
-import {spawnSync} from 'node:child_process';
 import fs from 'node:fs';
-import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
-import {fileURLToPath, pathToFileURL} from 'node:url';
-import puppeteer from 'puppeteer-core';
+import {pathToFileURL} from 'node:url';
 
-const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
-const pagePath = path.resolve(process.env.PQ35_PAGE || path.join(root, 'build/web/pq35.html'));
-const buildDirectory = path.dirname(pagePath);
-const linuxProgram =
-    path.resolve(process.env.PQ35_LINUX_PROGRAM || path.join(root, 'build/debug/pq35'));
-const artefacts =
-    path.resolve(process.env.PQ35_WEB_ARTEFACTS || path.join(root, 'build/web-tests'));
-const chromium = process.env.PQ35_CHROMIUM || '/usr/bin/chromium';
-
-// What goes on a web server, as docs/web.md lists it.
-const ServedFiles = {
-  'pq35.html': 'text/html',
-  'sw.js': 'text/javascript',
-  'pq35.webmanifest': 'application/manifest+json',
-  'pq35-icon.svg': 'image/svg+xml',
-  'pq35-icon-192.png': 'image/png',
-  'pq35-icon-512.png': 'image/png',
-};
+import {artefacts, buildDirectory, closePage, exitStatus, expectBuilt, linkBytes, linuxRun,
+        openPage, openServedPage, pagePath, pressKey, programWaits, screenRows, serve,
+        ServedFiles, shownLink, startBrowser} from './support.mjs';
 
 const typical = ['10', '3 4', '2 5', '0 0'];
 
 let browser;
 
 before(async () => {
-  assert.ok(fs.existsSync(pagePath), `${pagePath} is not built (cmake --build --preset web)`);
-  assert.ok(fs.existsSync(linuxProgram), `${linuxProgram} is not built`);
-  fs.mkdirSync(artefacts, {recursive: true});
-  const args = ['--no-first-run', '--no-default-browser-check'];
-  if (process.getuid && process.getuid() === 0) {
-    args.push('--no-sandbox');  // Chromium's sandbox refuses to run as root
-  }
-  browser = await puppeteer.launch({executablePath: chromium, headless: true, args});
+  expectBuilt();
+  browser = await startBrowser();
 });
 
 after(async () => {
@@ -57,109 +33,18 @@ after(async () => {
   }
 });
 
-// A static server of `directory`'s files on 127.0.0.1 (on `port`, or any free one), which notes
-// every path asked for. stop() ends it and every connection it holds.
-async function serve(directory, port = 0) {
-  const asked = [];
-  const server = http.createServer((request, response) => {
-    const name = new URL(request.url, 'http://127.0.0.1').pathname.slice(1);
-    asked.push(name);
-    const file = path.join(directory, name);
-    if (Object.hasOwn(ServedFiles, name) && fs.existsSync(file)) {
-      response.writeHead(200, {'Content-Type': ServedFiles[name]});
-      response.end(fs.readFileSync(file));
-    } else {
-      response.writeHead(404);
-      response.end();
-    }
-  });
-  await new Promise((resolve) => server.listen(port, '127.0.0.1', resolve));
-  const address = `http://127.0.0.1:${server.address().port}/`;
-  return {
-    asked,
-    port: server.address().port,
-    url: `${address}pq35.html`,
-    stop: () => new Promise((resolve) => {
-      server.closeAllConnections();
-      server.close(resolve);
-    }),
-  };
-}
-
-async function openPage(url, {viewport = {width: 1280, height: 800}} = {}) {
-  const downloads = fs.mkdtempSync(path.join(os.tmpdir(), 'pq35-downloads-'));
-  const context = await browser.createBrowserContext(
-      {downloadBehavior: {policy: 'allow', downloadPath: downloads}});
-  const page = await context.newPage();
-  await page.setViewport(viewport);
-  const errors = [];
-  page.on('pageerror', (error) => errors.push(error.message));
-  page.on('console', (message) => {
-    if (message.type() === 'error') {
-      errors.push(message.text());
-    }
-  });
-  await page.goto(url);
-  await page.waitForSelector('#screen[data-ready]', {timeout: 30000});
-  return {page, context, downloads, errors};
-}
-
-async function closePage(opened) {
-  await opened.context.close();
-  fs.rmSync(opened.downloads, {recursive: true, force: true});
-}
-
-async function programWaits(page) {
-  await page.waitForSelector('#screen[data-waiting]', {timeout: 60000});
-}
-
-async function press(page, key) {
-  await page.keyboard.press(key);
-  await programWaits(page);
-}
-
 async function typeLine(page, text) {
   for (const character of text) {
-    await press(page, character === ' ' ? 'Space' : character);
+    await pressKey(page, character === ' ' ? 'Space' : character);
   }
-  await press(page, 'Enter');
-}
-
-const screenRows = (page) => page.$eval('#screen', (screen) => screen.textContent.split('\n'));
-
-async function exitStatus(page) {
-  await page.waitForFunction(
-      () => document.getElementById('exit-status').textContent !== '', {timeout: 30000});
-  return Number(await page.$eval('#exit-status', (e) => e.textContent));
-}
-
-// The bytes a link carries, as a download saves them (the page's policy lets no script of the
-// page read a blob: URL).
-async function linkBytes(opened, linkId) {
-  const {page} = opened;
-  await page.waitForSelector(`#${linkId}[href]:not([hidden])`, {timeout: 30000});
-  const name = await page.$eval(`#${linkId}`, (link) => link.getAttribute('download'));
-  const file = path.join(opened.downloads, name);
-  fs.rmSync(file, {force: true});
-  await page.click(`#${linkId}`);
-  const deadline = Date.now() + 30000;
-  while (!fs.existsSync(file) && Date.now() < deadline) {
-    await new Promise((resolve) => setTimeout(resolve, 100));
-  }
-  assert.ok(fs.existsSync(file), `${name} was not downloaded`);
-  return fs.readFileSync(file);
+  await pressKey(page, 'Enter');
 }
 
 // The report the Linux build writes for the same keys in a pipe.
 function linuxReport(input) {
-  const directory = fs.mkdtempSync(path.join(os.tmpdir(), 'pq35-pipe-'));
-  try {
-    const run = spawnSync(linuxProgram, [], {input, cwd: directory});
-    assert.equal(run.status, input.charCodeAt(input.length - 1));
-    return fs.readFileSync(path.join(directory, 'pq35'));
-  } finally {
-    fs.rmSync(directory, {recursive: true, force: true});
-  }
+  const run = linuxRun(input);
+  assert.equal(run.status, input.charCodeAt(input.length - 1));
+  return run.report;
 }
 
 // Until `condition` (a function run in the page) holds, or the time is up.
@@ -208,7 +93,7 @@ test('served from 127.0.0.1 the page installs, works with the server gone, and t
          await page.reload();
          await page.waitForSelector('#screen[data-ready]', {timeout: 30000});
          await programWaits(page);
-         await press(page, 'x');
+         await pressKey(page, 'x');
          assert.ok((await screenRows(page)).some((row) => row.includes('Standard length ?')));
          assert.ok(await page.evaluate(async () => (await fetch('pq35.webmanifest')).ok),
                    'the manifest offline');
@@ -252,7 +137,7 @@ test('pq35.html alone on a server runs as it is, without offline use', async () 
   try {
     const {page} = opened;
     await programWaits(page);
-    await press(page, 'x');
+    await pressKey(page, 'x');
     await typeLine(page, '10');
     assert.ok((await screenRows(page)).some((row) => /Enter L1 +and +N1 =/.test(row)),
               (await screenRows(page)).join('\n'));
@@ -301,8 +186,7 @@ const spokenRow = (row) => row.replace(/\u00a0/g, ' ').replace(/ +/g, ' ').trim(
 
 test('a screen reader finds the screen as 25 named rows and hears the rows that change',
      async () => {
-       const server = await serve(buildDirectory);
-       const opened = await openPage(server.url);
+       const opened = await openServedPage();
        const {page} = opened;
        try {
          await programWaits(page);
@@ -329,17 +213,17 @@ test('a screen reader finds the screen as 25 named rows and hears the rows that 
          assert.match(await spoken(), /C U T T I N G/);
          assert.match(await spoken(), /Press a key to begin entering your job\./);
 
-         await press(page, 'x');
+         await pressKey(page, 'x');
          await checkRows('the dialog');
          assert.match(await spoken(), /Standard length \? =$/);
          assert.doesNotMatch(await spoken(), /C U T T I N G/, 'only the rows that changed');
          // The echo of the line being typed is not read out; the next question is.
          const before = await spoken();
          for (const key of ['1', '0']) {
-           await press(page, key);
+           await pressKey(page, key);
            assert.equal(await spoken(), before, `after typing ${key}`);
          }
-         await press(page, 'Enter');
+         await pressKey(page, 'Enter');
          assert.match(await spoken(), /Enter L1 and N1 =$/, 'the next question is read');
          for (const line of typical.slice(1)) {
            await typeLine(page, line);
@@ -347,19 +231,17 @@ test('a screen reader finds the screen as 25 named rows and hears the rows that 
          await checkRows('the plan');
          assert.match(await spoken(), /Total waste/);
        } finally {
-         await closePage(opened);
-         await server.stop();
+         await opened.close();
        }
      });
 
 test('during a run Tab is the program\'s; the access key L reaches the links and buttons',
      async () => {
-       const server = await serve(buildDirectory);
-       const opened = await openPage(server.url);
+       const opened = await openServedPage();
        const {page} = opened;
        try {
          await programWaits(page);
-         await press(page, 'x');
+         await pressKey(page, 'x');
          await page.evaluate(() => {
            window.prevented = [];
            document.addEventListener('keydown', (event) => {
@@ -399,20 +281,18 @@ test('during a run Tab is the program\'s; the access key L reaches the links and
          }
          assert.ok(fs.existsSync(manual), 'Enter on the link downloads the manual');
          // A key of the program's goes to it again, and the focus leaves the link.
-         await press(page, '7');
+         await pressKey(page, '7');
          assert.equal(await page.evaluate(() => document.activeElement.tagName), 'BODY');
          assert.ok((await screenRows(page)).some((row) => /Standard length \? = +7 *$/.test(row)),
                    (await screenRows(page)).join('\n'));
        } finally {
-         await closePage(opened);
-         await server.stop();
+         await opened.close();
        }
      });
 
 test('the touch controls and the links have names', async () => {
-  const server = await serve(buildDirectory);
   const viewport = {width: 390, height: 844, isMobile: true, hasTouch: true};
-  const opened = await openPage(server.url, {viewport});
+  const opened = await openServedPage({viewport});
   try {
     const tree = await opened.page.accessibility.snapshot({interestingOnly: false});
     for (const [role, name] of [['button', 'Enter'], ['button', 'Backspace'],
@@ -421,8 +301,7 @@ test('the touch controls and the links have names', async () => {
       assert.ok(findNode(tree, role, name), `${role} "${name}"`);
     }
   } finally {
-    await closePage(opened);
-    await server.stop();
+    await opened.close();
   }
 });
 
@@ -449,10 +328,9 @@ async function screenBox(page) {
 
 test('on a phone held sideways the rows stay readable, and the dialog keypad types . and a blank',
      async () => {
-       const server = await serve(buildDirectory);
        const viewport =
            {width: 844, height: 390, isMobile: true, hasTouch: true, deviceScaleFactor: 2};
-       const opened = await openPage(server.url, {viewport});
+       const opened = await openServedPage({viewport});
        const {page} = opened;
        try {
          await programWaits(page);
@@ -487,6 +365,7 @@ test('on a phone held sideways the rows stay readable, and the dialog keypad typ
          await programWaits(page);
          await page.tap('#key-enter');
          assert.equal(await exitStatus(page), 13);
+         await shownLink(page, 'report-file');
          assert.ok((await linkBytes(opened, 'report-file'))
                        .equals(linuxReport(`x${lines.join('\n')}\n\r\r`)),
                    'the report of "2.5 3" as the Linux build writes it');
@@ -516,8 +395,7 @@ test('on a phone held sideways the rows stay readable, and the dialog keypad typ
          await page.evaluate(() => window.scrollTo(0, 0));
          await page.screenshot({path: path.join(artefacts, 'phone-844x390.png')});
        } finally {
-         await closePage(opened);
-         await server.stop();
+         await opened.close();
        }
      });
 

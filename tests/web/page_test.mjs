@@ -12,21 +12,15 @@ import {test, before, after} from 'node:test';
 import assert from 'node:assert/strict';
 import {spawnSync} from 'node:child_process';
 import fs from 'node:fs';
-import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
-import {fileURLToPath, pathToFileURL} from 'node:url';
-import puppeteer from 'puppeteer-core';
+import {pathToFileURL} from 'node:url';
 
-const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
-const pagePath = path.resolve(process.env.PQ35_PAGE || path.join(root, 'build/web/pq35.html'));
-const linuxProgram =
-    path.resolve(process.env.PQ35_LINUX_PROGRAM || path.join(root, 'build/debug/pq35'));
-const artefacts =
-    path.resolve(process.env.PQ35_WEB_ARTEFACTS || path.join(root, 'build/web-tests'));
-const chromium = process.env.PQ35_CHROMIUM || '/usr/bin/chromium';
+import {artefacts, closePage, downloaded, exitStatus, expectBuilt, linkBytes, linuxProgram,
+        LinuxRun, masked, openPage, pagePath, programWaits, serve, shownLink, startBrowser,
+        trimmed} from './support.mjs';
+
 const firefox = process.env.PQ35_BROWSER === 'firefox';
-const firefoxProgram = process.env.PQ35_FIREFOX || '/usr/bin/firefox-esr';
 const chromiumOnly = firefox ? {skip: 'run in Chromium'} : {};
 
 // The worked examples: the dialog's lines, typed key by key, Enter after each.
@@ -50,38 +44,11 @@ const Palette = ['#000000', '#0000aa', '#00aa00', '#00aaaa', '#aa0000', '#aa00aa
 
 let browser;
 let server;
-let serverUrl;
-const asked = [];  // every path the server was asked for
 
 before(async () => {
-  assert.ok(fs.existsSync(pagePath), `${pagePath} is not built (cmake --build --preset web)`);
-  assert.ok(fs.existsSync(linuxProgram), `${linuxProgram} is not built`);
-  fs.mkdirSync(artefacts, {recursive: true});
-  // A static server that knows nothing of the page: it sends the files put on it as they are,
-  // the page and the files built beside it.
-  const served = {'/pq35.html': 'text/html', '/sw.js': 'text/javascript',
-                  '/pq35.webmanifest': 'application/manifest+json',
-                  '/pq35-icon.svg': 'image/svg+xml', '/pq35-icon-192.png': 'image/png',
-                  '/pq35-icon-512.png': 'image/png'};
-  server = http.createServer((request, response) => {
-    asked.push(request.url);
-    if (Object.hasOwn(served, request.url)) {
-      response.writeHead(200, {'Content-Type': served[request.url]});
-      response.end(fs.readFileSync(path.join(path.dirname(pagePath), request.url.slice(1))));
-    } else {
-      response.writeHead(404);
-      response.end();
-    }
-  });
-  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-  serverUrl = `http://127.0.0.1:${server.address().port}/pq35.html`;
-  const args = ['--no-first-run', '--no-default-browser-check'];
-  if (process.getuid && process.getuid() === 0) {
-    args.push('--no-sandbox');  // Chromium's sandbox refuses to run as root
-  }
-  browser = firefox ?
-      await puppeteer.launch({browser: 'firefox', executablePath: firefoxProgram, headless: true}) :
-      await puppeteer.launch({executablePath: chromium, headless: true, args});
+  expectBuilt();
+  server = await serve();
+  browser = await startBrowser({firefox});
 });
 
 after(async () => {
@@ -89,42 +56,17 @@ after(async () => {
     await browser.close();
   }
   if (server) {
-    server.close();
+    await server.stop();
   }
 });
 
 // Where the page is opened from; the server's address is known once it listens.
 const sources = [
   {name: 'from disk', url: () => pathToFileURL(pagePath).href},
-  {name: 'from a web server', url: () => serverUrl},
+  {name: 'from a web server', url: () => server.url},
 ];
 
 // ---- the page ------------------------------------------------------------------------------
-
-// A fresh browser context (its own storage), a page in it opened at `url`, downloads into a
-// temporary directory.
-async function openPage(url, {viewport = {width: 1280, height: 800}, context} = {}) {
-  const downloads = fs.mkdtempSync(path.join(os.tmpdir(), 'pq35-downloads-'));
-  const ownContext = context || await browser.createBrowserContext(
-      {downloadBehavior: {policy: 'allow', downloadPath: downloads}});
-  const page = await ownContext.newPage();
-  await page.setViewport(viewport);
-  const errors = [];
-  page.on('pageerror', (error) => errors.push(error.message));
-  page.on('console', (message) => {
-    if (message.type() === 'error') {
-      errors.push(message.text());
-    }
-  });
-  await page.goto(url);
-  await page.waitForSelector('#screen[data-ready]', {timeout: 30000});
-  return {page, context: ownContext, downloads, errors};
-}
-
-async function closePage(opened) {
-  await opened.context.close();
-  fs.rmSync(opened.downloads, {recursive: true, force: true});
-}
 
 // The screen as the user sees it: 25 rows of text, and each cell's colour as an attribute
 // (from the colour the browser draws it in).
@@ -147,11 +89,6 @@ async function pageScreen(page) {
     }
     return {rows: text.split('\n'), colours};
   }, Palette);
-}
-
-// Waits until the program waits for a key with none left to read.
-async function programWaits(page) {
-  await page.waitForSelector('#screen[data-waiting]', {timeout: 60000});
 }
 
 async function pressKey(page, key) {
@@ -179,186 +116,13 @@ async function typeTypicalRun(page) {
   await pressKey(page, 'Enter');
 }
 
-async function exitStatus(page) {
-  await page.waitForFunction(
-      () => document.getElementById('exit-status').textContent !== '', {timeout: 30000});
-  return Number(await page.$eval('#exit-status', (e) => e.textContent));
-}
-
-// The bytes a link carries, as a download saves them: clicks it and reads the saved file.
-async function downloaded(opened, linkId, name) {
-  const file = path.join(opened.downloads, name);
-  fs.rmSync(file, {force: true});
-  await opened.page.waitForSelector(`#${linkId}[href]:not([hidden])`, {timeout: 30000});
-  assert.equal(await opened.page.$eval(`#${linkId}`, (link) => link.getAttribute('download')),
-               name);
-  await opened.page.click(`#${linkId}`);
-  const deadline = Date.now() + 30000;
-  while (!fs.existsSync(file) && Date.now() < deadline) {
-    await new Promise((resolve) => setTimeout(resolve, 100));
-  }
-  assert.ok(fs.existsSync(file),
-            `${name} was not downloaded (found: ${fs.readdirSync(opened.downloads).join(", ")})`);
-  return fs.readFileSync(file);
-}
-
-// The bytes a link carries, or null where it shows none: downloaded (the page's policy lets no
-// script of the page read a blob: URL).
-async function linkBytes(opened, linkId) {
-  const name = await opened.page.$eval(`#${linkId}`,
-                                       (link) => link.href && !link.hidden ? link.download : null);
-  return name && downloaded(opened, linkId, name);
+// The bytes the link carries, the file named `name`.
+async function downloadedAs(opened, linkId, name) {
+  assert.equal(await shownLink(opened.page, linkId), name);
+  return downloaded(opened, linkId, name);
 }
 
 // ---- the Linux build in tmux ---------------------------------------------------------------
-
-class LinuxRun {
-  constructor() {
-    this.directory = fs.mkdtempSync(path.join(os.tmpdir(), 'pq35-linux-'));
-    this.socket = `pq35-web-test-${process.pid}-${LinuxRun.count = (LinuxRun.count || 0) + 1}`;
-    const type = ['tmux-256color', 'screen-256color', 'xterm-256color']
-        .find((name) => spawnSync('infocmp', [name]).status === 0) || 'xterm';
-    const line = `TERM=${type} LANG=C.UTF-8 LC_ALL=C.UTF-8; export TERM LANG LC_ALL; ` +
-        `'${linuxProgram}'; echo "status=$?"; sleep 60`;
-    this.tmux('-f', '/dev/null', '-u', 'new-session', '-d', '-s', 'pq35', '-x', '80', '-y', '25',
-              '-c', this.directory, line);
-  }
-
-  tmux(...args) {
-    const result = spawnSync('tmux', ['-L', this.socket, ...args], {encoding: 'utf8'});
-    assert.equal(result.status, 0, `tmux ${args.join(' ')}: ${result.stderr}`);
-    return result.stdout;
-  }
-
-  type(text) {
-    this.tmux('send-keys', '-t', 'pq35', '-l', '--', text);
-  }
-
-  key(name) {
-    this.tmux('send-keys', '-t', 'pq35', name);
-  }
-
-  // The pane's rows (trailing blanks trimmed) and each cell's colour, parsed from its SGR codes.
-  screen() {
-    const captured = this.tmux('capture-pane', '-p', '-e', '-t', 'pq35');
-    const rows = [];
-    const colours = [];
-    let text = '';
-    let cells = [];
-    let colour = -1;
-    let bold = false;
-    const fromAnsi = [0, 4, 2, 6, 1, 5, 3, 7];
-    const pcColour = () => {
-      if (colour < 0 || colour > 15) {
-        return colour < 0 ? 7 : colour;
-      }
-      let pc = fromAnsi[colour % 8] + (colour >= 8 ? 8 : 0);
-      return bold && pc < 8 ? pc + 8 : pc;
-    };
-    for (let at = 0; at < captured.length;) {
-      if (captured.startsWith('\x1b[', at)) {
-        const end = captured.slice(at + 2).search(/[A-Za-z]/) + at + 2;
-        if (captured[end] === 'm') {
-          const values = captured.slice(at + 2, end).split(';').map((v) => Number(v || 0));
-          for (let i = 0; i < values.length; ++i) {
-            const value = values[i];
-            if (value === 0) {
-              colour = -1;
-              bold = false;
-            } else if (value === 1) {
-              bold = true;
-            } else if (value === 22) {
-              bold = false;
-            } else if (value >= 30 && value <= 37) {
-              colour = value - 30;
-            } else if (value >= 90 && value <= 97) {
-              colour = value - 90 + 8;
-            } else if (value === 39) {
-              colour = -1;
-            } else if (value === 38 && values[i + 1] === 5) {
-              colour = values[i + 2];
-              i += 2;
-            }
-          }
-        }
-        at = end + 1;
-      } else if (captured[at] === '\n') {
-        rows.push(text);
-        colours.push(cells);
-        text = '';
-        cells = [];
-        at += 1;
-      } else {
-        const character = String.fromCodePoint(captured.codePointAt(at));
-        text += character;
-        cells.push(pcColour());
-        at += character.length;
-      }
-    }
-    return {rows, colours};
-  }
-
-  // Waits until the pane shows `expected` rows (trimmed), but for the cells of `skip`.
-  async waitForRows(expected, skip = null) {
-    const deadline = Date.now() + 20000;
-    let shown;
-    while (Date.now() < deadline) {
-      shown = this.screen();
-      if (sameRows(shown.rows, expected, skip)) {
-        return shown;
-      }
-      await new Promise((resolve) => setTimeout(resolve, 50));
-    }
-    assert.fail(`the Linux build's screen never became the page's:\n` +
-                `${shown.rows.join('\n')}\n---- the page's:\n${expected.join('\n')}`);
-  }
-
-  async waitForStatus() {
-    const deadline = Date.now() + 20000;
-    while (Date.now() < deadline) {
-      const found = this.tmux('capture-pane', '-p', '-t', 'pq35').match(/status=(\d+)/);
-      if (found) {
-        return Number(found[1]);
-      }
-      await new Promise((resolve) => setTimeout(resolve, 50));
-    }
-    assert.fail('the Linux build did not end');
-  }
-
-  file(name) {
-    return fs.readFileSync(path.join(this.directory, name));
-  }
-
-  close() {
-    spawnSync('tmux', ['-L', this.socket, 'kill-server']);
-    fs.rmSync(this.directory, {recursive: true, force: true});
-  }
-}
-
-const trimmed = (row) => row.replace(/ +$/, '');
-
-// `rows` with the cells of `skip` (a row and its columns first to end - 1) blanked.
-function masked(rows, skip) {
-  return rows.map((text, row) => {
-    if (!skip || row !== skip.row) {
-      return text;
-    }
-    const cells = [...text.padEnd(80, ' ')];
-    cells.fill(' ', skip.first, skip.end);
-    return cells.join('');
-  });
-}
-
-function sameRows(linuxRows, pageRows, skip) {
-  const linux = masked(linuxRows, skip);
-  const page = masked(pageRows, skip);
-  for (let row = 0; row < 25; ++row) {
-    if (trimmed(linux[row] || '') !== trimmed(page[row] || '')) {
-      return false;
-    }
-  }
-  return true;
-}
 
 // The page's screen against the Linux build's: the same text, and every character that shows
 // in the same colour (a blank's colour cannot be seen).
@@ -431,7 +195,7 @@ for (const source of sources) {
                                      {everyKey: example === typical});
         assert.deepEqual(status, {page: 13, linux: 13}, example.name);
         for (const [link, name] of [['report-file', 'pq35'], ['manual-file', 'pq-35.doc']]) {
-          assert.ok((await downloaded(opened, link, name)).equals(linux.file(name)),
+          assert.ok((await downloadedAs(opened, link, name)).equals(linux.file(name)),
                     `${example.name}: ${name} as the Linux build wrote it`);
         }
         // The report is shown as text too, as the file holds it.
@@ -444,7 +208,7 @@ for (const source of sources) {
       }
     }
     // The page's icon is inside it: no browser asks the server for one.
-    assert.ok(!asked.includes('/favicon.ico'), `asked: ${asked.join(', ')}`);
+    assert.ok(!server.asked.includes('favicon.ico'), `asked: ${server.asked.join(', ')}`);
   });
 }
 
@@ -452,7 +216,7 @@ test('the last key gives the exit status: Enter 13, Escape 27, a 97, F1 0', asyn
   const cases = [{key: 'Enter', status: 13}, {key: 'Escape', status: 27}, {key: 'a', status: 97},
                  {key: 'F1', status: 0}];
   for (const {key, status} of cases) {
-    const opened = await openPage(serverUrl);
+    const opened = await openPage(server.url);
     try {
       await typeTypicalRun(opened.page);
       await opened.page.keyboard.press(key);
@@ -473,7 +237,7 @@ test('keys typed before the program waits, and pasted text, are type-ahead',
   const page = await context.newPage();
   try {
     // The page is loaded but the program not started: keys go into the type-ahead at once.
-    await page.goto(serverUrl, {waitUntil: 'domcontentloaded'});
+    await page.goto(server.url, {waitUntil: 'domcontentloaded'});
     await page.keyboard.press('x');
     await page.waitForSelector('#screen[data-ready]');
     await page.$eval('#screen', (screen, text) => {
@@ -502,7 +266,7 @@ test('keys typed before the program waits, and pasted text, are type-ahead',
 
 test('a reload keeps the earlier report and manual; a run cut short leaves them',
      chromiumOnly, async () => {
-  const opened = await openPage(serverUrl);
+  const opened = await openPage(server.url);
   try {
     await typeTypicalRun(opened.page);
     await opened.page.keyboard.press('Enter');
@@ -531,7 +295,7 @@ test('a reload keeps the earlier report and manual; a run cut short leaves them'
 test('on a phone the touch controls type a job and the screen fills the width',
      chromiumOnly, async () => {
   const viewport = {width: 390, height: 844, isMobile: true, hasTouch: true, deviceScaleFactor: 2};
-  const opened = await openPage(serverUrl, {viewport});
+  const opened = await openPage(server.url, {viewport});
   const linux = new LinuxRun();
   try {
     const page = opened.page;
@@ -578,7 +342,7 @@ test('on a phone the touch controls type a job and the screen fills the width',
 
 test('browser shortcuts are left to the browser, each program key is taken once',
      chromiumOnly, async () => {
-  const opened = await openPage(serverUrl);
+  const opened = await openPage(server.url);
   try {
     const page = opened.page;
     const passed = await page.evaluate(() => {

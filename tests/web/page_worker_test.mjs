@@ -6,19 +6,11 @@
 // build/debug/pq35), PQ35_CHROMIUM (default /usr/bin/chromium).
 import {test, before, after} from 'node:test';
 import assert from 'node:assert/strict';
-import {spawnSync} from 'node:child_process';
-import fs from 'node:fs';
-import http from 'node:http';
-import os from 'node:os';
-import path from 'node:path';
-import {fileURLToPath, pathToFileURL} from 'node:url';
-import puppeteer from 'puppeteer-core';
+import {pathToFileURL} from 'node:url';
 
-const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
-const pagePath = path.resolve(process.env.PQ35_PAGE || path.join(root, 'build/web/pq35.html'));
-const linuxProgram =
-    path.resolve(process.env.PQ35_LINUX_PROGRAM || path.join(root, 'build/debug/pq35'));
-const chromium = process.env.PQ35_CHROMIUM || '/usr/bin/chromium';
+import {closeContext, exitStatus, expectBuilt, linkBytes as linkBytesOf, linuxRun, LinuxRun,
+        newContext, pagePath, pressKey, programWaits, screenRows, serve, startBrowser, trimmed}
+  from './support.mjs';
 
 // Jobs as the dialog takes them: the standard length, then "length count" lines, "0 0" last.
 const typicalJob = ['10', '3 4', '2 5', '0 0'];
@@ -37,33 +29,13 @@ const heavyJobs = [
 
 let browser;
 let server;
-let serverUrl;
 
 before(async () => {
-  assert.ok(fs.existsSync(pagePath), `${pagePath} is not built (cmake --build --preset web)`);
-  assert.ok(fs.existsSync(linuxProgram), `${linuxProgram} is not built`);
+  expectBuilt();
   // The page and the files built beside it, as they go on a server: the page registers its
   // service worker and links its manifest under its own policy.
-  const served = {'/pq35.html': 'text/html', '/sw.js': 'text/javascript',
-                  '/pq35.webmanifest': 'application/manifest+json',
-                  '/pq35-icon.svg': 'image/svg+xml', '/pq35-icon-192.png': 'image/png',
-                  '/pq35-icon-512.png': 'image/png'};
-  server = http.createServer((request, response) => {
-    if (Object.hasOwn(served, request.url)) {
-      response.writeHead(200, {'Content-Type': served[request.url]});
-      response.end(fs.readFileSync(path.join(path.dirname(pagePath), request.url.slice(1))));
-    } else {
-      response.writeHead(404);
-      response.end();
-    }
-  });
-  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-  serverUrl = `http://127.0.0.1:${server.address().port}/pq35.html`;
-  const args = ['--no-first-run', '--no-default-browser-check'];
-  if (process.getuid && process.getuid() === 0) {
-    args.push('--no-sandbox');  // Chromium's sandbox refuses to run as root
-  }
-  browser = await puppeteer.launch({executablePath: chromium, headless: true, args});
+  server = await serve();
+  browser = await startBrowser();
 });
 
 after(async () => {
@@ -71,23 +43,11 @@ after(async () => {
     await browser.close();
   }
   if (server) {
-    server.close();
+    await server.stop();
   }
 });
 
 // ---- helpers -------------------------------------------------------------------------------
-
-async function newContext() {
-  const downloads = fs.mkdtempSync(path.join(os.tmpdir(), 'pq35-downloads-'));
-  const context = await browser.createBrowserContext(
-      {downloadBehavior: {policy: 'allow', downloadPath: downloads}});
-  return {context, downloads};
-}
-
-async function closeContext({context, downloads}) {
-  await context.close();
-  fs.rmSync(downloads, {recursive: true, force: true});
-}
 
 // A page of `shared` (a context and its downloads) opened at the server; `beforeLoad` runs in
 // the page before its own scripts.
@@ -99,22 +59,9 @@ async function openPage(shared, {beforeLoad} = {}) {
   if (beforeLoad) {
     await page.evaluateOnNewDocument(beforeLoad);
   }
-  await page.goto(serverUrl);
+  await page.goto(server.url);
   await page.waitForSelector('#screen[data-ready]', {timeout: 30000, polling: 100});
   return {page, errors, downloads: shared.downloads};
-}
-
-async function programWaits(page) {
-  await page.waitForSelector('#screen[data-waiting]', {timeout: 60000});
-}
-
-async function pressKey(page, key) {
-  await page.keyboard.press(key);
-  await programWaits(page);
-}
-
-async function screenRows(page) {
-  return (await page.$eval('#screen', (screen) => screen.textContent)).split('\n');
 }
 
 // Types a job's lines as one paste (type-ahead, each line ended with Enter).
@@ -133,13 +80,6 @@ async function totalsShown(page, timeout = 30000) {
   await programWaits(page);
 }
 
-async function exitStatus(page) {
-  await page.waitForFunction(
-      () => document.getElementById('exit-status').textContent !== '',
-      {timeout: 30000, polling: 100});
-  return Number(await page.$eval('#exit-status', (e) => e.textContent));
-}
-
 // A whole run of `lines` on the page, ended with Enter at the report and at the closing screen.
 async function wholeRun(page, lines) {
   await page.bringToFront();
@@ -152,29 +92,7 @@ async function wholeRun(page, lines) {
 }
 
 // The bytes a link carries, as a download saves them; null where the link shows no file.
-async function linkBytes(opened, linkId) {
-  const name = await opened.page.$eval(`#${linkId}`,
-                                       (link) => link.href && !link.hidden ? link.download : null);
-  if (!name) {
-    return null;
-  }
-  const file = path.join(opened.downloads, name);
-  fs.rmSync(file, {force: true});
-  await opened.page.bringToFront();  // a click waits for the page to draw
-  await opened.page.click(`#${linkId}`);
-  const deadline = Date.now() + 30000;
-  while (!fs.existsSync(file) && Date.now() < deadline) {
-    await new Promise((resolve) => setTimeout(resolve, 100));
-  }
-  // The file is whole once its size stays put.
-  let size = -1;
-  while (fs.existsSync(file) && fs.statSync(file).size !== size && Date.now() < deadline) {
-    size = fs.statSync(file).size;
-    await new Promise((resolve) => setTimeout(resolve, 100));
-  }
-  assert.ok(fs.existsSync(file), `${name} was not downloaded`);
-  return fs.readFileSync(file);
-}
+const linkBytes = (opened, linkId) => linkBytesOf(opened, linkId, {front: true});
 
 // The file `name` as the page's storage holds it (read in the page), or null.
 async function storedFile(page, name) {
@@ -202,20 +120,6 @@ async function storedFile(page, name) {
 async function newerNote(page, linkId) {
   return page.$eval(`#${linkId}-newer`, (note) => note.hidden ? '' : note.textContent);
 }
-
-// What the Linux build writes for `input` in a pipe: its screens and its report.
-function linuxRun(input) {
-  const directory = fs.mkdtempSync(path.join(os.tmpdir(), 'pq35-pipe-'));
-  try {
-    const run = spawnSync(linuxProgram, [], {input, cwd: directory});
-    return {screens: run.stdout.toString('utf8').split('\n'),
-            report: fs.readFileSync(path.join(directory, 'pq35'))};
-  } finally {
-    fs.rmSync(directory, {recursive: true, force: true});
-  }
-}
-
-const trimmed = (row) => row.replace(/ +$/, '');
 
 // ---- the tests -----------------------------------------------------------------------------
 
@@ -387,61 +291,6 @@ test('no tab loses another tab\'s report, whichever tab ends first', async () =>
   }
 });
 
-// The Linux build in an 80 x 25 tmux window, for the keys a pipe cannot carry.
-class LinuxRun {
-  constructor() {
-    this.directory = fs.mkdtempSync(path.join(os.tmpdir(), 'pq35-linux-'));
-    this.socket = `pq35-worker-test-${process.pid}-${LinuxRun.count = (LinuxRun.count || 0) + 1}`;
-    const type = ['tmux-256color', 'screen-256color', 'xterm-256color']
-        .find((name) => spawnSync('infocmp', [name]).status === 0) || 'xterm';
-    const line = `TERM=${type} LANG=C.UTF-8 LC_ALL=C.UTF-8; export TERM LANG LC_ALL; ` +
-        `'${linuxProgram}'; echo "status=$?"; sleep 60`;
-    this.tmux('-f', '/dev/null', '-u', 'new-session', '-d', '-s', 'pq35', '-x', '80', '-y', '25',
-              '-c', this.directory, line);
-  }
-
-  tmux(...args) {
-    const result = spawnSync('tmux', ['-L', this.socket, ...args], {encoding: 'utf8'});
-    assert.equal(result.status, 0, `tmux ${args.join(' ')}: ${result.stderr}`);
-    return result.stdout;
-  }
-
-  key(name) {
-    this.tmux('send-keys', '-t', 'pq35', name);
-  }
-
-  async waitForRows(expected) {
-    const deadline = Date.now() + 20000;
-    let shown;
-    while (Date.now() < deadline) {
-      shown = this.tmux('capture-pane', '-p', '-t', 'pq35').split('\n').slice(0, 25).map(trimmed);
-      if (expected.every((row, at) => trimmed(row) === (shown[at] || ''))) {
-        return;
-      }
-      await new Promise((resolve) => setTimeout(resolve, 50));
-    }
-    assert.fail(`the Linux build's screen never became the page's:\n${shown.join('\n')}\n` +
-                `---- the page's:\n${expected.join('\n')}`);
-  }
-
-  async waitForStatus() {
-    const deadline = Date.now() + 20000;
-    while (Date.now() < deadline) {
-      const found = this.tmux('capture-pane', '-p', '-t', 'pq35').match(/status=(\d+)/);
-      if (found) {
-        return Number(found[1]);
-      }
-      await new Promise((resolve) => setTimeout(resolve, 50));
-    }
-    assert.fail('the Linux build did not end');
-  }
-
-  close() {
-    spawnSync('tmux', ['-L', this.socket, 'kill-server']);
-    fs.rmSync(this.directory, {recursive: true, force: true});
-  }
-}
-
 test('Shift with Tab, function and cursor keys gives what it gives on a terminal', async () => {
   // Each key: as puppeteer presses it (Shift held where named) and as tmux sends it.
   const shifted = (key) => ({page: key, shift: true});
@@ -537,7 +386,7 @@ for (const source of ['from disk', 'from a web server']) {
           console.error(`violation: ${event.violatedDirective} ${event.blockedURI}`);
         });
       });
-      await page.goto(source === 'from disk' ? pathToFileURL(pagePath).href : serverUrl);
+      await page.goto(source === 'from disk' ? pathToFileURL(pagePath).href : server.url);
       await page.waitForSelector('#screen[data-ready]');
       const policy = await page.$eval('meta[http-equiv="Content-Security-Policy"]',
                                       (meta) => meta.content);
