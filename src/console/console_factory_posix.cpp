@@ -1,9 +1,8 @@
-#include "console/console_factory.h"
-
 #include <unistd.h>
 
 #include <cstdio>
 
+#include "console/console_factory.h"
 #include "console/stream_console.h"
 #include "console/terminal_console.h"
 

@@ -25,23 +25,23 @@ bool Screen::moveCursor(int column, int row) {
 
 void Screen::put(std::uint8_t byte, std::uint8_t attribute) {
   switch (byte) {
-    case 13:
-      cursorColumn_ = 1;
-      break;
-    case 10:
-      ++cursorRow_;
-      break;
-    case 8:
-      if (cursorColumn_ > 1) {
-        --cursorColumn_;
-      }
-      break;
-    case 7:
-      break;
-    default:
-      cell(cursorColumn_, cursorRow_) = Cell{byte, attribute};
-      ++cursorColumn_;
-      break;
+  case 13:
+    cursorColumn_ = 1;
+    break;
+  case 10:
+    ++cursorRow_;
+    break;
+  case 8:
+    if (cursorColumn_ > 1) {
+      --cursorColumn_;
+    }
+    break;
+  case 7:
+    break;
+  default:
+    cell(cursorColumn_, cursorRow_) = Cell{byte, attribute};
+    ++cursorColumn_;
+    break;
   }
   advance(attribute);
 }

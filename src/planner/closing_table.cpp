@@ -115,7 +115,8 @@ void ClosingTable::forEachPattern(std::int64_t most, Use&& use) const {
 }
 
 template <typename Use>
-bool ClosingTable::walkFrom(int kind, std::int64_t left, std::int64_t sum, SlotCounts& counts, Use& use) const {
+bool ClosingTable::walkFrom(int kind, std::int64_t left, std::int64_t sum, SlotCounts& counts,
+                            Use& use) const {
   if (kind == problem_.kinds) {
     return use(static_cast<const SlotCounts&>(counts), sum);
   }
@@ -167,8 +168,9 @@ void ClosingTable::fill() {
   keys_ = storage;
   std::size_t written = 0;
   forEachPattern(problem_.target, [&](const SlotCounts&, std::int64_t sum) {
-    keys_[written] = (fold_ < 0) ? keyOf(sum, 0)
-                                 : keyOf(sum % modulus_, static_cast<std::uint32_t>(sum / modulus_));
+    keys_[written] = (fold_ < 0)
+                         ? keyOf(sum, 0)
+                         : keyOf(sum % modulus_, static_cast<std::uint32_t>(sum / modulus_));
     ++written;
     return true;
   });
@@ -185,7 +187,8 @@ void ClosingTable::fill() {
   index(reinterpret_cast<std::uint32_t*>(storage + patterns_));
 }
 
-std::int64_t ClosingTable::largestAtMost(std::int64_t room, std::int64_t below, std::int64_t& looked) const {
+std::int64_t ClosingTable::largestAtMost(std::int64_t room, std::int64_t below,
+                                         std::int64_t& looked) const {
   const std::uint64_t* begin = keys_;
   const std::uint64_t* end = keys_ + size_;
   if (fold_ < 0) {
@@ -324,8 +327,7 @@ std::int64_t ClosingTable::countAtMost(int first, int fold) const {
     return product;
   }
   std::int64_t found = 0;
-  countPatterns(problem_, first, problem_.kinds, fold, problem_.target, MaxClosingPatterns,
-                found);
+  countPatterns(problem_, first, problem_.kinds, fold, problem_.target, MaxClosingPatterns, found);
   return found;
 }
 

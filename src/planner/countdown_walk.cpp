@@ -13,7 +13,7 @@ class CountdownSearch {
   CountdownSearch(const SearchProblem& problem, std::int64_t nodeBudget, CountdownMode mode)
       : problem_(problem),
         closing_(std::holds_alternative<ClosedByTable>(mode) ? std::get<ClosedByTable>(mode).table
-                                                              : nullptr),
+                                                             : nullptr),
         residues_(std::holds_alternative<ClosedByResidues>(mode)
                       ? std::get<ClosedByResidues>(mode).chain
                       : nullptr),

@@ -1,10 +1,11 @@
+#include "planner/residue_tables.h"
+
 #include <algorithm>
 #include <numeric>
 #include <type_traits>
 
 #include "planner/countdown_walk.h"
 #include "planner/residue_passes.h"
-#include "planner/residue_tables.h"
 
 namespace pq35 {
 

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "console/console.h"
-#include "job/cut_job.h"
 #include "files/report_file_status.h"
+#include "job/cut_job.h"
 
 namespace pq35 {
 

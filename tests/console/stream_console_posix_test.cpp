@@ -1,5 +1,3 @@
-#include "console/stream_console.h"
-
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -7,6 +5,8 @@
 #include <cstdio>
 #include <string>
 #include <vector>
+
+#include "console/stream_console.h"
 
 namespace pq35 {
 namespace {

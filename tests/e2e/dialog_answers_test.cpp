@@ -113,8 +113,7 @@ TEST(DialogAnswersTest, AControlByteBetweenDigitsIsTextAndTheAnswerIsAskedAgain)
        "00\n2000\n1250 2\n0 0\n",
        "20?00"},
       {"Ctrl-D on an empty line is a control byte too: the input goes on",
-       "\x04\n2000\n1250 2\n0 0\n",
-       "?"},
+       "\x04\n2000\n1250 2\n0 0\n", "?"},
       {"byte 255 stays the character it is",
        "20\xff"
        "00\n2000\n1250 2\n0 0\n",

@@ -2,7 +2,6 @@
 
 #include <signal.h>
 
-
 namespace pq35::testing {
 
 namespace fs = std::filesystem;

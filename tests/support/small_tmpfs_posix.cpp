@@ -1,5 +1,3 @@
-#include "support/small_tmpfs.h"
-
 #include <fcntl.h>
 #include <sys/mount.h>
 #include <sys/statvfs.h>
@@ -8,6 +6,8 @@
 #include <cerrno>
 #include <cstring>
 #include <vector>
+
+#include "support/small_tmpfs.h"
 
 namespace pq35::testing {
 

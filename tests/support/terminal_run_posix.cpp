@@ -1,9 +1,8 @@
-#include "support/terminal_run.h"
-
 #include <gtest/gtest.h>
 
 #include <sstream>
 
+#include "support/terminal_run.h"
 #include "texts/plain_texts.h"
 
 namespace pq35::testing {

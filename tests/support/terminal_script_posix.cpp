@@ -1,5 +1,3 @@
-#include "support/terminal_script.h"
-
 #include <unistd.h>
 
 #include <cstdlib>
@@ -7,6 +5,7 @@
 #include <string>
 
 #include "console/terminal_console.h"
+#include "support/terminal_script.h"
 
 namespace pq35::testing {
 namespace {

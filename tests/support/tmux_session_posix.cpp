@@ -1,5 +1,3 @@
-#include "support/tmux_session.h"
-
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/ioctl.h>
@@ -13,6 +11,8 @@
 #include <stdexcept>
 #include <system_error>
 #include <thread>
+
+#include "support/tmux_session.h"
 
 namespace pq35::testing {
 namespace {
