@@ -20,6 +20,12 @@ using Holder = SearchWorkspace::Holder;
 constexpr std::int64_t CountdownNodeCost = 100;
 // A node of a countdown closed by a table, or helped by residue tables.
 constexpr std::int64_t ClosedNodeCost = 400;
+// A node of the countdown with residue tables of the longest reach on a line that no method
+// bounds within the memory cap: bars of about two million units whose counts all bind, or that
+// hold thousands of short close lengths. Measured on the bench's such lines with budgets of 2^20
+// to 2^22 nodes, their tables' building included: 7.5 to 9.8 ns a node where every count binds,
+// 5.8 to 16 ns on the dense ones.
+constexpr std::int64_t WidestCountdownNodeCost = 90;
 // A 64-bit word of the reachable sums.
 constexpr std::int64_t SumsWordCost = 5;
 // A byte that the passes building the residue tables read and write.
@@ -29,6 +35,14 @@ constexpr std::int64_t MeetTablePatternCost = 150;
 // A pattern of either half of a meet in the middle keyed by residues: listed, ordered, and
 // swept through or looked up.
 constexpr std::int64_t ResidueMeetPatternCost = 120;
+// A pattern of its halves counted before it is weighed, and one walked again to settle the tie
+// rule (the first half up to the pattern that some second-half sum completes, the second half
+// once more). Measured on the bench's `7 near 18700`: 4.5 and 3.4 ns a pattern of the halves.
+constexpr std::int64_t ResidueMeetCountCost = 45;
+constexpr std::int64_t ResidueMeetTieCost = 35;
+// All of them together.
+constexpr std::int64_t ResidueMeetFullPatternCost =
+    ResidueMeetPatternCost + ResidueMeetCountCost + ResidueMeetTieCost;
 // A node of the try for an exact fit.
 constexpr std::int64_t ExactFitNodeCost = 150;
 // A byte of memory touched for the first time, which the system must clear.
@@ -56,6 +70,11 @@ constexpr std::int64_t MaxMeetWalkNodes = 1 << 20;
 // What a meet in the middle keyed by residues may take on a line that no method settles within
 // the memory cap (which would otherwise take the reachable sums beyond it, up to 190 MiB).
 constexpr std::int64_t WidestLineMemory = 2 * PlannerMemoryCap;
+// Before that meet, the countdown of step 6 may take this share of what the meet costs: the
+// lines of the every-count-binds family that it settles take 1 to 6 ms, and on those it does not
+// settle more only delays the meet (a quarter took the bench's `binding 4` from 7.2 to 8.2 ms a
+// line, `binding 6` from 4.0 to 4.4).
+constexpr std::int64_t WiderMeetTryShare = 8;
 // Each half of a meet in the middle keyed by residues lists at most this many patterns.
 constexpr std::int64_t MaxResidueMeetPatterns = 1 << 22;
 // Below this sure cost (2 ms) a meet in the middle is not weighed: counting its halves would
@@ -140,7 +159,7 @@ void considerResidueMeet(const SearchProblem& problem, const SearchWorkspace& wo
     return;
   }
   std::int64_t mostPatterns =
-      std::min(MaxResidueMeetPatterns, choice.cost / ResidueMeetPatternCost);
+      std::min(MaxResidueMeetPatterns, choice.cost / ResidueMeetFullPatternCost);
   if (mostPatterns <= 0) {
     return;
   }
@@ -148,7 +167,7 @@ void considerResidueMeet(const SearchProblem& problem, const SearchWorkspace& wo
   if (!plan) {
     return;
   }
-  std::int64_t cost = (plan->firstPatterns + plan->secondPatterns) * ResidueMeetPatternCost +
+  std::int64_t cost = (plan->firstPatterns + plan->secondPatterns) * ResidueMeetFullPatternCost +
                       newMemoryCost(workspace, Holder::ClosingTable, plan->bytes);
   // The plain meet in the middle's bound counts every node its walk may visit, and its cut-offs
   // visit far fewer (a hundredth on the bench's binding job): where it applies, it keeps the line.
@@ -272,26 +291,29 @@ std::optional<SlotCounts> runSureMethod(const SearchProblem& problem, const Sure
 // Step 6, where no method's cost is bounded within the memory cap: bars of many million units
 // whose every count binds, with too many patterns to meet in the middle. The countdown with
 // residue tables of the longest reach closes the branches within it and bounds the others, in a
-// time that no formula bounds; so it may take only as long as the reachable sums would. A line
-// that it does not settle goes to the reachable sums beyond the cap (at the largest bar about
-// 190 MiB and a few tenths of a second), which are let go again at once so that the later lines
-// find the cap kept. Only where that memory cannot be had does the countdown run to its end.
+// time that no formula bounds; so it may take only as long as the reachable sums would (their
+// memory is worth that time), or a share of what the meet keyed by residues would take. A line that
+// it does not settle goes to the reachable sums beyond the cap (at the largest bar about 190 MiB
+// and a few tenths of a second), which are let go again at once so that the later lines find the
+// cap kept. Only where that memory cannot be had does the countdown run to its end.
 std::optional<SlotCounts> searchBeyondTheCap(const SearchProblem& problem,
                                              SearchWorkspace& workspace) {
   std::int64_t sumsCost =
       reachableSumsCost(problem) * SumsWordCost + reachableSumsBytes(problem) * NewByteCost;
   // A meet in the middle keyed by residues within twice the cap takes the place of the sums,
-  // and bounds the countdown's budget by its own cost.
+  // and bounds the countdown's budget by its own cost (its halves counted by now).
   std::optional<ResidueMeetPlan> meet =
       planResidueMeet(problem, MaxResidueMeetPatterns, WidestLineMemory);
   std::int64_t meetCost = Unlimited;
   if (meet) {
-    meetCost = (meet->firstPatterns + meet->secondPatterns) * ResidueMeetPatternCost +
+    meetCost = (meet->firstPatterns + meet->secondPatterns) *
+                   (ResidueMeetPatternCost + ResidueMeetTieCost) +
                meet->bytes * NewByteCost;
   }
   workspace.keepOnly(Holder::ResidueTables);
-  BudgetedOutcome tried = searchByResidueClasses(
-      problem, std::max<std::int64_t>(std::min(sumsCost, meetCost) / ClosedNodeCost, 1), workspace);
+  std::int64_t budget = std::min(sumsCost, meetCost / WiderMeetTryShare) / WidestCountdownNodeCost;
+  BudgetedOutcome tried =
+      searchByResidueClasses(problem, std::max<std::int64_t>(budget, 1), workspace);
   if (const Finished* done = finishedOutcome(tried)) {
     return done->counts;
   }
