@@ -8,12 +8,15 @@ namespace {
 
 // The file-creation mask of the system the program runs on: Node.js's process's, or the usual
 // 022 in a page.
+// The body is JavaScript, which clang-format would break ("== ="): it is kept as written.
+// clang-format off
 EM_JS(int, systemFileCreationMask, (), {
-  if (typeof process == = 'object' && process&& typeof process.umask == = 'function') {
+  if (typeof process === 'object' && process && typeof process.umask === 'function') {
     return process.umask();
   }
   return 0o22;
 });
+// clang-format on
 
 }  // namespace
 
