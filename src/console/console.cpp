@@ -26,8 +26,12 @@ void Console::moveCursor(int column, int row) {
 void Console::consolePrint(const char* format, ...) {
   std::va_list values;
   va_start(values, format);
-  std::string text = formatText(format, values);
+  const std::string text = formatText(format, values);
   va_end(values);
+  consoleWrite(text);
+}
+
+void Console::consoleWrite(std::string_view text) {
   for (char c : text) {
     auto byte = static_cast<std::uint8_t>(c);
     if (byte == 7) {

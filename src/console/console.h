@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "console/formatted_input.h"
@@ -61,6 +62,8 @@ class Console {
   void moveCursor(int column, int row);
   /// Formats as printf does and writes each byte at the cursor (see Screen::put); 7 beeps.
   void consolePrint(const char* format, ...) __attribute__((format(printf, 2, 3)));
+  /// Writes each byte of `text` at the cursor as consolePrint does, with no formatting.
+  void consoleWrite(std::string_view text);
   /// Reads numbers as scanf does (see FormattedInput::read) from the standard input stream,
   /// which the line input fills a line at a time, echoing what is typed at the cursor. A line
   /// holds at most MaxTypedLine characters: what is typed beyond is dropped with a beep. A tab

@@ -1,23 +1,12 @@
 #include "files/file_operations.h"
 
-#include <cstdint>
-#include <exception>
 #include <random>
 #include <thread>
 
+#include "files/random_seed.h"
+
 namespace pq35 {
 namespace {
-
-// A seed from the system's random source, or from the clock where there is none (a bare
-// chroot): a name that can be guessed only lets someone take it first, as creation is exclusive.
-std::uint64_t randomSeed() {
-  try {
-    std::random_device source;
-    return (static_cast<std::uint64_t>(source()) << 32) ^ source();
-  } catch (const std::exception&) {
-    return static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
-  }
-}
 
 class SystemFileOperations final : public FileOperations {
  public:

@@ -24,12 +24,15 @@ TextFile TextFile::replace(const std::filesystem::path& path,
 std::string TextFile::fileBytesOf(std::string_view text) {
   std::string bytes;
   bytes.reserve(text.size() + text.size() / 32);
-  for (char c : text) {
-    if (c == '\n') {
-      bytes += '\r';
-    }
-    bytes += c;
+  // A line at a time: the manual's 22,805 bytes byte by byte cost as much as descrambling them.
+  std::size_t start = 0;
+  for (std::size_t end = text.find('\n'); end != std::string_view::npos;
+       end = text.find('\n', start)) {
+    bytes.append(text, start, end - start);
+    bytes += "\r\n";
+    start = end + 1;
   }
+  bytes.append(text, start);
   return bytes;
 }
 

@@ -33,9 +33,7 @@ void descrambleToText(std::string& text, unsigned char* line, std::int32_t& coun
 }
 
 void descrambleToConsole(Console& console, unsigned char* line, std::int32_t& counter) {
-  for (char c : descrambleInPlace(line, ConsoleTerms, counter)) {
-    console.consolePrint("%c", static_cast<unsigned char>(c));
-  }
+  console.consoleWrite(descrambleInPlace(line, ConsoleTerms, counter));
 }
 
 }  // namespace pq35

@@ -1,0 +1,12 @@
+// The seed of the random temporary names.
+#pragma once
+
+#include <cstdint>
+
+namespace pq35 {
+
+/// 64 bits from the system's random source, or from the clock where there is none (a bare
+/// chroot): a name that can be guessed only lets someone take it first, as creation is exclusive.
+std::uint64_t randomSeed();
+
+}  // namespace pq35
