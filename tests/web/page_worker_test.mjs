@@ -25,6 +25,11 @@ const heavyJobs = [
   {name: 'counts that all bind on a bar of 2063907.60',
    lines: ['2063907.60', '5914.91 128', '7224.93 37', '7678.59 40', '7853.45 97',
            '7219.19 24', '7537.81 41', '6876.99 79', '0 0']},
+  // Its second line is one that no method bounds within the memory cap: a few tenths of a
+  // second of planning, however fast the machine.
+  {name: 'the bench\'s dense 6, close lengths on a bar of 2145454.39',
+   lines: ['2145454.39', '505.71 700', '506.24 2628', '506.61 380', '507.22 1', '503.59 2871',
+           '505.18 2584', '506.55 3425', '0 0']},
 ];
 
 let browser;
@@ -205,7 +210,7 @@ test('keys not read when the totals appear are dropped, typed before the plan or
     await page.click('#restart');
     await page.waitForSelector('#screen[data-ready]');
     await pressKey(page, 'x');
-    await pasteLines(page, heavyJobs[1].lines);
+    await pasteLines(page, heavyJobs[2].lines);
     let typed = 0;
     const planning = () => page.$eval('#screen', (screen) =>
       !screen.textContent.includes('Total waste') &&
