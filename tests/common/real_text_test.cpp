@@ -16,6 +16,22 @@
 namespace pq35::testing {
 namespace {
 
+TEST(RealTextTest, AFixedTextLongerThanAnyReportShowsIsWrittenWhole) {
+  for (int decimals : {0, 3, 100, 400}) {
+    SCOPED_TRACE(decimals);
+    const double value = -std::numeric_limits<double>::max();
+    const int length = std::snprintf(nullptr, 0, "%.*f", decimals, value);
+    std::string expected(static_cast<std::size_t>(length) + 1, '\0');
+    std::snprintf(expected.data(), expected.size(), "%.*f", decimals, value);
+    expected.resize(static_cast<std::size_t>(length));
+    EXPECT_EQ(fixedRealText(value, decimals), expected);
+  }
+}
+
+// The fallbacks serve the web build, whose C library (emscripten's) prints exactly; they are
+// compared where the C++ library has floating-point charconv to compare with, on Linux.
+#if defined(__cpp_lib_to_chars) && __cpp_lib_to_chars >= 201611L && !defined(_WIN32)
+
 // Floats where a shortest text is easy to get wrong: near every power of two (whose rounding
 // interval is lopsided), near powers of ten (where the digit count and the form change), typed
 // decimals with two places, and a spread of bit patterns over every finite positive float.
@@ -45,22 +61,6 @@ std::vector<float> hardFloats() {
                                std::numeric_limits<float>::denorm_min()});
   return values;
 }
-
-TEST(RealTextTest, AFixedTextLongerThanAnyReportShowsIsWrittenWhole) {
-  for (int decimals : {0, 3, 100, 400}) {
-    SCOPED_TRACE(decimals);
-    const double value = -std::numeric_limits<double>::max();
-    const int length = std::snprintf(nullptr, 0, "%.*f", decimals, value);
-    std::string expected(static_cast<std::size_t>(length) + 1, '\0');
-    std::snprintf(expected.data(), expected.size(), "%.*f", decimals, value);
-    expected.resize(static_cast<std::size_t>(length));
-    EXPECT_EQ(fixedRealText(value, decimals), expected);
-  }
-}
-
-// The fallbacks serve the web build, whose C library (emscripten's) prints and reads exactly;
-// they are compared where the C++ library has floating-point charconv to compare with, on Linux.
-#if defined(__cpp_lib_to_chars) && __cpp_lib_to_chars >= 201611L && !defined(_WIN32)
 
 TEST(RealTextTest, ShortestTextIsTheTextToCharsWrites) {
   int wrong = 0;
