@@ -108,6 +108,18 @@
     }
   }
 
+  // The file `name` as the directory now holds it, where it is not the one `seen` (name ->
+  // {node, timestamp}) has for it; `seen` has it from now on. Null when unchanged or missing.
+  function changedSince(seen, name) {
+    const now = fileNow(name);
+    const before = seen[name];
+    if (!now || (before && before.node === now.node && before.timestamp === now.timestamp)) {
+      return null;
+    }
+    seen[name] = now;
+    return now;
+  }
+
   // Puts the stored files into the program's directory before it starts.
   async function loadFiles() {
     storage = await openStorage();
@@ -180,13 +192,10 @@
       return;
     }
     for (const name of FileNames) {
-      const now = fileNow(name);
-      const before = kept[name];
-      if (!now || (before && before.node === now.node && before.timestamp === now.timestamp)) {
-        continue;
+      const now = changedSince(kept, name);
+      if (now) {
+        await storeFile(name, now);
       }
-      kept[name] = now;
-      await storeFile(name, now);
     }
   }
 
@@ -194,13 +203,10 @@
   function sendFiles() {
     const files = [];
     for (const name of FileNames) {
-      const now = fileNow(name);
-      const before = sent[name];
-      if (!now || (before && before.node === now.node && before.timestamp === now.timestamp)) {
-        continue;
+      const now = changedSince(sent, name);
+      if (now) {
+        files.push({name, timestamp: now.timestamp, bytes: module.FS.readFile(pathOf(name))});
       }
-      sent[name] = now;
-      files.push({name, timestamp: now.timestamp, bytes: module.FS.readFile(pathOf(name))});
     }
     if (files.length > 0) {
       post({type: 'files', files}, files.map((file) => file.bytes.buffer));
