@@ -5,6 +5,8 @@
 #include <bit>
 #include <utility>
 
+#include "planner/radix_sort.h"
+
 namespace pq35 {
 
 bool neverBinds(const SearchProblem& problem, int kind) {
@@ -174,7 +176,8 @@ void ClosingTable::fill() {
     ++written;
     return true;
   });
-  sortByValue(keys_, storage + patterns_, written);
+  // By value only: the keys of one value are merged into their least below, in any order.
+  sortByBits(keys_, storage + patterns_, written, 32, 32);
   std::size_t kept = 0;
   for (std::size_t at = 0; at < written; ++at) {
     if (kept > 0 && valueOf(keys_[at]) == valueOf(keys_[kept - 1])) {
@@ -329,34 +332,6 @@ std::int64_t ClosingTable::countAtMost(int first, int fold) const {
   std::int64_t found = 0;
   countPatterns(problem_, first, problem_.kinds, fold, problem_.target, MaxClosingPatterns, found);
   return found;
-}
-
-void ClosingTable::sortByValue(std::uint64_t* keys, std::uint64_t* spare, std::size_t n) {
-  constexpr int DigitBits = 11;
-  constexpr std::size_t Digits = std::size_t{1} << DigitBits;
-  if (n < 256) {
-    std::sort(keys, keys + n);
-    return;
-  }
-  std::uint64_t* from = keys;
-  std::uint64_t* to = spare;
-  std::array<std::uint32_t, Digits + 1> start{};
-  for (int shift = 32; shift < 64; shift += DigitBits) {
-    start.fill(0);
-    for (std::size_t i = 0; i < n; ++i) {
-      ++start[((from[i] >> shift) & (Digits - 1)) + 1];
-    }
-    for (std::size_t d = 1; d <= Digits; ++d) {
-      start[d] += start[d - 1];
-    }
-    for (std::size_t i = 0; i < n; ++i) {
-      to[start[(from[i] >> shift) & (Digits - 1)]++] = from[i];
-    }
-    std::swap(from, to);
-  }
-  if (from != keys) {
-    std::copy_n(from, n, keys);
-  }
 }
 
 }  // namespace pq35

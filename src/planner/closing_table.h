@@ -99,10 +99,6 @@ class ClosingTable {
   template <typename Use>
   bool walkFrom(int kind, std::int64_t left, std::int64_t sum, SlotCounts& counts, Use& use) const;
 
-  // Orders `keys` by their upper halves (values below 2^32), in three passes of 11 bits through
-  // `spare`; an even number of passes would leave them there, so the last copies back.
-  static void sortByValue(std::uint64_t* keys, std::uint64_t* spare, std::size_t n);
-
   const SearchProblem& problem_;
   SearchWorkspace& workspace_;
   bool foldAllowed_;

@@ -96,16 +96,29 @@ bool literalPiecesLeft(const CutJob& job) {
   return false;
 }
 
-void lowerCountsBy(CutJob& job, const CutPattern& pattern) {
+namespace {
+
+// How often `pattern` can be cut before the first slot it uses runs out.
+std::int32_t repeatOf(const CutJob& job, const CutPattern& pattern) {
   std::int32_t repeat = MaxPieceCount;
   for (std::size_t k = 0; k < pattern.counts.size(); ++k) {
     if (pattern.counts[k] > 0) {
       repeat = std::min(repeat, job.pieces[k].count / pattern.counts[k]);
     }
   }
+  return repeat;
+}
+
+void lowerCountsBy(CutJob& job, const CutPattern& pattern, std::int32_t repeat) {
   for (std::size_t k = 0; k < pattern.counts.size(); ++k) {
     job.pieces[k].count -= pattern.counts[k] * repeat;
   }
+}
+
+}  // namespace
+
+void lowerCountsBy(CutJob& job, const CutPattern& pattern) {
+  lowerCountsBy(job, pattern, repeatOf(job, pattern));
 }
 
 PlanLine literalLine(CutJob& job) {
@@ -113,17 +126,8 @@ PlanLine literalLine(CutJob& job) {
   PlanLine line;
   line.pattern = found.pattern;
   line.barWaste = found.barWaste;
-  line.repeat = 99999;
-  for (std::size_t k = 0; k < job.pieces.size(); ++k) {
-    std::int32_t inBar = found.pattern.counts[k];
-    std::int32_t limit = (inBar > 0) ? job.pieces[k].count / inBar : 99999;
-    if (limit < line.repeat) {
-      line.repeat = limit;
-    }
-  }
-  for (std::size_t k = 0; k < job.pieces.size(); ++k) {
-    job.pieces[k].count -= found.pattern.counts[k] * line.repeat;
-  }
+  line.repeat = repeatOf(job, found.pattern);
+  lowerCountsBy(job, found.pattern, line.repeat);
   return line;
 }
 
