@@ -15,6 +15,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "files/access_lists.h"
@@ -79,6 +80,26 @@ int openRetrying(const char* path, int flags, mode_t mode = 0) {
 bool lockAsHeld(int descriptor) { return ::flock(descriptor, LOCK_EX | LOCK_NB) == 0; }
 
 std::string procPathOf(int descriptor) { return "/proc/self/fd/" + std::to_string(descriptor); }
+
+// The whole file open on `descriptor`, read from its start whatever its offset; nothing when a
+// read fails.
+std::optional<std::string> readFromStart(int descriptor) {
+  std::string bytes;
+  std::array<char, 1 << 16> chunk;
+  while (true) {
+    ssize_t got = ::pread(descriptor, chunk.data(), chunk.size(), static_cast<off_t>(bytes.size()));
+    if (got < 0 && errno == EINTR) {
+      continue;
+    }
+    if (got < 0) {
+      return std::nullopt;
+    }
+    if (got == 0) {
+      return bytes;
+    }
+    bytes.append(chunk.data(), static_cast<std::size_t>(got));
+  }
+}
 
 }  // namespace
 
@@ -207,22 +228,7 @@ std::optional<std::string> OwnedFile::readAll() {
   if (!isOpen()) {
     return std::nullopt;
   }
-  const int descriptor = static_cast<int>(handle_);
-  std::string bytes;
-  std::array<char, 1 << 16> chunk;
-  while (true) {
-    ssize_t got = ::pread(descriptor, chunk.data(), chunk.size(), static_cast<off_t>(bytes.size()));
-    if (got < 0 && errno == EINTR) {
-      continue;
-    }
-    if (got < 0) {
-      return std::nullopt;
-    }
-    if (got == 0) {
-      return bytes;
-    }
-    bytes.append(chunk.data(), static_cast<std::size_t>(got));
-  }
+  return readFromStart(static_cast<int>(handle_));
 }
 
 bool OwnedFile::sync() {
@@ -265,19 +271,7 @@ std::optional<std::string> readRegularFile(const std::filesystem::path& path) {
   std::optional<std::string> bytes;
   struct stat status {};
   if (::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode)) {
-    bytes.emplace();
-    std::array<char, 1 << 16> chunk;
-    ssize_t got;
-    while ((got = ::read(descriptor, chunk.data(), chunk.size())) != 0) {
-      if (got < 0 && errno == EINTR) {
-        continue;
-      }
-      if (got < 0) {
-        bytes.reset();
-        break;
-      }
-      bytes->append(chunk.data(), static_cast<std::size_t>(got));
-    }
+    bytes = readFromStart(descriptor);
   }
   ::close(descriptor);
   return bytes;

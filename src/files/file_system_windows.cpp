@@ -7,6 +7,9 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "files/file_system.h"
@@ -41,6 +44,31 @@ bool isDirectoryLink(const std::filesystem::path& path) {
 
 constexpr const char* DirectoryLinkInTheWay = "a directory link is in the way";
 constexpr const char* InUse = "in use by another program";
+
+// The whole file open on `handle`, read from its start whatever its position; nothing when a
+// read fails.
+std::optional<std::string> readFromStart(HANDLE handle) {
+  std::string bytes;
+  std::array<char, 1 << 16> chunk;
+  while (true) {
+    // Read at an offset, as pread does; on a synchronous handle the file position then stands
+    // at the end, where the next write would go anyway.
+    OVERLAPPED at{};
+    at.Offset = static_cast<DWORD>(bytes.size());
+    at.OffsetHigh = static_cast<DWORD>(static_cast<std::uint64_t>(bytes.size()) >> 32);
+    DWORD got = 0;
+    if (!::ReadFile(handle, chunk.data(), static_cast<DWORD>(chunk.size()), &got, &at)) {
+      if (::GetLastError() == ERROR_HANDLE_EOF) {
+        return bytes;
+      }
+      return std::nullopt;
+    }
+    if (got == 0) {
+      return bytes;
+    }
+    bytes.append(chunk.data(), got);
+  }
+}
 
 // Whether another program holds the file under `path` open, as an editor holds the report it
 // shows: Windows (and Wine) may call a rename over it that this forbids a denied access. Asked
@@ -182,26 +210,7 @@ std::optional<std::string> OwnedFile::readAll() {
   if (!isOpen()) {
     return std::nullopt;
   }
-  std::string bytes;
-  std::array<char, 1 << 16> chunk;
-  while (true) {
-    // Read at an offset, as pread does; on a synchronous handle the file position then stands
-    // at the end, where the next write would go anyway.
-    OVERLAPPED at{};
-    at.Offset = static_cast<DWORD>(bytes.size());
-    at.OffsetHigh = static_cast<DWORD>(static_cast<std::uint64_t>(bytes.size()) >> 32);
-    DWORD got = 0;
-    if (!::ReadFile(handleOf(handle_), chunk.data(), static_cast<DWORD>(chunk.size()), &got, &at)) {
-      if (::GetLastError() == ERROR_HANDLE_EOF) {
-        return bytes;
-      }
-      return std::nullopt;
-    }
-    if (got == 0) {
-      return bytes;
-    }
-    bytes.append(chunk.data(), got);
-  }
+  return readFromStart(handleOf(handle_));
 }
 
 bool OwnedFile::sync() {
@@ -248,19 +257,7 @@ std::optional<std::string> readRegularFile(const std::filesystem::path& path) {
   if (::GetFileInformationByHandle(handle, &information) &&
       (information.dwFileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)) ==
           0) {
-    bytes.emplace();
-    std::array<char, 1 << 16> chunk;
-    while (true) {
-      DWORD got = 0;
-      if (!::ReadFile(handle, chunk.data(), static_cast<DWORD>(chunk.size()), &got, nullptr)) {
-        bytes.reset();
-        break;
-      }
-      if (got == 0) {
-        break;
-      }
-      bytes->append(chunk.data(), got);
-    }
+    bytes = readFromStart(handle);
   }
   ::CloseHandle(handle);
   return bytes;
