@@ -219,6 +219,10 @@ KeyPress keyForCharacter(char32_t character) {
   return KeyPress{unicodeToCp437(character).value_or('?'), 0};
 }
 
+std::uint8_t functionKeyScan(int number) {
+  return static_cast<std::uint8_t>(number <= 10 ? 58 + number : 122 + number);
+}
+
 std::optional<KeyPress> keyForKeyCode(int keyCode) {
   if (keyCode == CursesKeyEnter) {
     return KeyPress{KeyEnter, 0};
@@ -230,14 +234,8 @@ std::optional<KeyPress> keyForKeyCode(int keyCode) {
     int key = keyCode - CursesPcKeyBase;
     return KeyPress{static_cast<std::uint8_t>(key / 256), static_cast<std::uint8_t>(key % 256)};
   }
-  if (keyCode >= CursesKeyF0 + 1 && keyCode <= CursesKeyF0 + 10) {
-    return extendedKey(static_cast<std::uint8_t>(59 + keyCode - CursesKeyF0 - 1));
-  }
-  if (keyCode == CursesKeyF0 + 11) {
-    return extendedKey(133);
-  }
-  if (keyCode == CursesKeyF0 + 12) {
-    return extendedKey(134);
+  if (keyCode >= CursesKeyF0 + 1 && keyCode <= CursesKeyF0 + 12) {
+    return extendedKey(functionKeyScan(keyCode - CursesKeyF0));
   }
   for (const ScanCode& key : CursorKeys) {
     if (key.keyCode == keyCode) {

@@ -51,6 +51,9 @@ constexpr int cursesValueFor(KeyPress key) { return CursesPcKeyBase + key.code *
 /// is '?', as it is shown: in a line it is text that no number can be glued to.
 KeyPress keyForCharacter(char32_t character);
 
+/// The PC scan code of function key `number` (1 to 12) alone: F1-F10 59-68, F11 133, F12 134.
+std::uint8_t functionKeyScan(int number);
+
 /// The PC key for a curses key code: Enter 13, Backspace 8, and for function and cursor keys
 /// code 0 with the PC scan code (F1-F10 59-68, F11 133, F12 134, Home 71, Up 72, PgUp 73,
 /// Left 75, Right 77, End 79, Down 80, PgDn 81, Ins 82, Del 83); a value of the front end's

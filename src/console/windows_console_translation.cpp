@@ -26,14 +26,8 @@ constexpr std::array<ScanCode, 10> CursorKeys = {{
 
 // The PC scan code of a function or cursor key alone, 0 for any other key.
 std::uint8_t functionOrCursorScan(std::uint16_t virtualKey) {
-  if (virtualKey >= VirtualKeyF1 && virtualKey < VirtualKeyF1 + 10) {
-    return static_cast<std::uint8_t>(59 + virtualKey - VirtualKeyF1);
-  }
-  if (virtualKey == VirtualKeyF1 + 10) {
-    return 133;
-  }
-  if (virtualKey == VirtualKeyF1 + 11) {
-    return 134;
+  if (virtualKey >= VirtualKeyF1 && virtualKey < VirtualKeyF1 + 12) {
+    return functionKeyScan(virtualKey - VirtualKeyF1 + 1);
   }
   for (const ScanCode& key : CursorKeys) {
     if (key.virtualKey == virtualKey) {

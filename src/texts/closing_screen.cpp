@@ -15,7 +15,7 @@ constexpr std::size_t LongestMessage = 69 - MessageColumn + 1;
 void printMessage(Console& console, int row, std::uint8_t colour, const std::string& text) {
   console.setTextAttribute(colour);
   console.moveCursor(MessageColumn, row);
-  console.consolePrint("%s", text.c_str());
+  console.consoleWrite(text);
 }
 
 }  // namespace
