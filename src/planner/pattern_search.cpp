@@ -205,6 +205,9 @@ SearchResult findBestPatternBy(const CutJob& job, SearchMethod method, SearchWor
   case SearchMethod::ExactFitFirst:
     counts = searchByExactFitFirst(problem);
     break;
+  case SearchMethod::Lattice:
+    counts = unbudgeted(searchByLattice(problem, Unlimited));
+    break;
   case SearchMethod::ReachableSums:
     counts = searchByReachableSums(problem, workspace);
     break;

@@ -91,6 +91,14 @@ using ExactFitOutcome = std::variant<GivenUp, Finished, NoExactFit>;
 /// form. Its first exact fit is the line's answer. Gives up after `nodeBudget` nodes.
 ExactFitOutcome searchExactFitFirst(const SearchProblem& problem, std::int64_t nodeBudget);
 
+/// The search bounded by the lattice of the line's patterns (lattice_search.cpp): the least
+/// slack by slabs, then the tie rule kind by kind, each a depth-first enumeration of a ball on an
+/// LLL-reduced basis of counts and slack scaled to about a cube. Where every count binds on
+/// lines of long pieces it settles a line in a few thousand nodes; on dense lines it may need
+/// very many. Gives up after `nodeBudget` nodes, each level's value and each step of a
+/// reduction counted as one.
+BudgetedOutcome searchByLattice(const SearchProblem& problem, std::int64_t nodeBudget);
+
 /// Meet in the middle keyed by residues: the kind `modulus` (at or after `split`, the one whose
 /// count ranges widest there) takes its best count in closed form for any sum of the others; the
 /// kinds before `split` are listed in the first half, the others in the second, by sum.
@@ -222,6 +230,7 @@ enum class SearchMethod {
   MeetInTheMiddle,
   ResidueMeet,
   ExactFitFirst,
+  Lattice,
   ReachableSums,
   ResidueClasses,
   ResidueClassesEveryOtherTable,

@@ -31,6 +31,7 @@ constexpr NamedMethod Methods[] = {
     {"meet in the middle", SearchMethod::MeetInTheMiddle},
     {"residue-keyed meet in the middle", SearchMethod::ResidueMeet},
     {"exact fit first", SearchMethod::ExactFitFirst},
+    {"lattice", SearchMethod::Lattice},
     {"reachable sums", SearchMethod::ReachableSums},
     {"residue classes", SearchMethod::ResidueClasses},
     {"residue classes, every other table", SearchMethod::ResidueClassesEveryOtherTable},

@@ -1,0 +1,525 @@
+// The search bounded by the lattice of a line's patterns. With x_k the pieces of kind k above its
+// lower bound and s the units a pattern leaves, every pattern is an integer point of
+// sum l_k x_k + s = T, which with x free is the affine lattice (0, T) + {(x, -l . x)}, spanned by
+// (e_k, -l_k). Each coordinate is scaled by its number of values, so that the box of counts and
+// slack becomes about a cube; the basis is reduced (LLL, exact integers, its Gram-Schmidt in
+// floating point) and a ball around the cube's centre is enumerated depth first on it. Where the
+// lengths are long and every count binds, the reduced basis exposes at once why a thin slab of
+// slack holds no pattern, so the least slack is found by testing slabs, and then the tie rule
+// kind by kind: a pattern with more pieces of it, or none.
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <numeric>
+
+#include "planner/search_problem.h"
+
+namespace pq35 {
+
+namespace {
+
+// The free kinds and the slack.
+constexpr int MaxColumns = MaxPieceTypes + 1;
+// Entries beyond this would make the floating-point Gram-Schmidt lose exact integers: the
+// search gives up (never met with counts below 2^17 and bars below 2^28 units).
+constexpr std::int64_t MostEntry = std::int64_t{1} << 52;
+// How far each level's range and the radius are widened, so that rounding in the floating-point
+// Gram-Schmidt never cuts off a point of the ball.
+constexpr double RelativeMargin = 1e-9;
+constexpr double AbsoluteMargin = 1e-6;
+// The reduction's Lovasz constant.
+constexpr double Lovasz = 0.99;
+// Every step of a reduction, and every row of the set-up, is charged to the node budget as a node.
+constexpr int MostReductionSteps = 1 << 14;
+
+using Vector = std::array<std::int64_t, MaxColumns>;
+using Counts = std::array<std::int64_t, MaxPieceTypes>;
+
+// One query's lattice: the rows, their Gram-Schmidt vectors and coefficients.
+class Lattice {
+ public:
+  Lattice(int rows, int columns) : rows_(rows), columns_(columns) {}
+
+  Vector& row(int i) { return basis_[static_cast<std::size_t>(i)]; }
+  const Vector& row(int i) const { return basis_[static_cast<std::size_t>(i)]; }
+
+  // LLL-reduces the rows in place; false where it takes too many steps or an entry grows too
+  // large. `steps` counts the steps taken.
+  bool reduce(std::int64_t& steps) {
+    orthogonalize();
+    int k = 1;
+    while (k < rows_) {
+      if (++steps > MostReductionSteps || !sizeReduce(k)) {
+        return false;
+      }
+      double mu = mu_[at(k)][at(k - 1)];
+      if (norm_[at(k)] < (Lovasz - mu * mu) * norm_[at(k - 1)]) {
+        std::swap(basis_[at(k)], basis_[at(k - 1)]);
+        orthogonalize();
+        k = std::max(k - 1, 1);
+      } else {
+        ++k;
+      }
+    }
+    return true;
+  }
+
+  // Recomputes the Gram-Schmidt vectors from the exact rows.
+  void orthogonalize() {
+    for (int i = 0; i < rows_; ++i) {
+      std::array<double, MaxColumns>& star = star_[at(i)];
+      for (int c = 0; c < columns_; ++c) {
+        star[at(c)] = static_cast<double>(basis_[at(i)][at(c)]);
+      }
+      for (int j = 0; j < i; ++j) {
+        double mu = dotWithStar(basis_[at(i)], j) / norm_[at(j)];
+        mu_[at(i)][at(j)] = mu;
+        for (int c = 0; c < columns_; ++c) {
+          star[at(c)] -= mu * star_[at(j)][at(c)];
+        }
+      }
+      double norm = 0;
+      for (int c = 0; c < columns_; ++c) {
+        norm += star[at(c)] * star[at(c)];
+      }
+      norm_[at(i)] = norm;
+    }
+  }
+
+  double dotWithStar(const Vector& v, int j) const {
+    double sum = 0;
+    for (int c = 0; c < columns_; ++c) {
+      sum += static_cast<double>(v[at(c)]) * star_[at(j)][at(c)];
+    }
+    return sum;
+  }
+  double dotWithStar(const std::array<double, MaxColumns>& v, int j) const {
+    double sum = 0;
+    for (int c = 0; c < columns_; ++c) {
+      sum += v[at(c)] * star_[at(j)][at(c)];
+    }
+    return sum;
+  }
+
+  double mu(int i, int j) const { return mu_[at(i)][at(j)]; }
+  double norm(int i) const { return norm_[at(i)]; }
+  const std::array<double, MaxColumns>& star(int i) const { return star_[at(i)]; }
+  int rows() const { return rows_; }
+  int columns() const { return columns_; }
+
+  static std::size_t at(int i) { return static_cast<std::size_t>(i); }
+
+ private:
+  // Row k less the nearest integer multiples of the rows before it; false where an entry grows
+  // too large.
+  bool sizeReduce(int k) {
+    for (int pass = 0; pass < 4; ++pass) {
+      bool changed = false;
+      for (int j = k - 1; j >= 0; --j) {
+        double q = std::nearbyint(mu_[at(k)][at(j)]);
+        if (q == 0) {
+          continue;
+        }
+        if (std::fabs(q) > static_cast<double>(MostEntry)) {
+          return false;
+        }
+        auto multiple = static_cast<std::int64_t>(q);
+        for (int c = 0; c < columns_; ++c) {
+          std::int64_t& entry = basis_[at(k)][at(c)];
+          entry -= multiple * basis_[at(j)][at(c)];
+          if (entry > MostEntry || entry < -MostEntry) {
+            return false;
+          }
+        }
+        for (int l = 0; l < j; ++l) {
+          mu_[at(k)][at(l)] -= q * mu_[at(j)][at(l)];
+        }
+        mu_[at(k)][at(j)] -= q;
+        changed = true;
+      }
+      if (!changed) {
+        return true;
+      }
+      // The coefficients were updated in floating point: take them again from the exact row.
+      orthogonalize();
+    }
+    return true;
+  }
+
+  int rows_;
+  int columns_;
+  std::array<Vector, MaxPieceTypes> basis_{};
+  std::array<std::array<double, MaxColumns>, MaxPieceTypes> star_{};
+  std::array<std::array<double, MaxPieceTypes>, MaxPieceTypes> mu_{};
+  std::array<double, MaxPieceTypes> norm_{};
+};
+
+class LatticeSearch {
+ public:
+  LatticeSearch(const SearchProblem& problem, std::int64_t nodeBudget)
+      : problem_(problem), nodesLeft_(nodeBudget) {}
+
+  BudgetedOutcome run() {
+    int kinds = problem_.kinds;
+    std::int64_t room = problem_.target;
+    for (int k = 0; k < kinds; ++k) {
+      std::size_t at = static_cast<std::size_t>(k);
+      room -= problem_.lower[at] * problem_.length[at];
+    }
+    if (room < 0) {
+      return Finished{};  // the lower bounds alone pass the bar
+    }
+    std::int64_t divisor = 0;
+    std::int64_t most = 0;
+    for (int k = 0; k < kinds; ++k) {
+      std::size_t at = static_cast<std::size_t>(k);
+      high_[at] = problem_.upper[at] - problem_.lower[at];
+      if (high_[at] > 0) {
+        divisor = std::gcd(divisor, problem_.length[at]);
+      }
+    }
+    divisor = std::max<std::int64_t>(divisor, 1);
+    for (int k = 0; k < kinds; ++k) {
+      std::size_t at = static_cast<std::size_t>(k);
+      length_[at] = problem_.length[at] / divisor;
+      most += high_[at] * length_[at];
+    }
+    // Slack is counted in units of the free lengths' divisor; what the bar leaves below it
+    // stays whatever the pattern.
+    target_ = room / divisor;
+    Counts best{};
+    if (most <= target_) {
+      best = high_;  // every piece fits
+    } else if (!leastSlack(best) || !settleTies(best)) {
+      return GivenUp{};
+    }
+    SlotCounts counts{};
+    std::int64_t sum = 0;
+    for (int k = 0; k < kinds; ++k) {
+      std::size_t at = static_cast<std::size_t>(k);
+      counts[at] = static_cast<std::int32_t>(problem_.lower[at] + best[at]);
+      sum += counts[at] * problem_.length[at];
+    }
+    if (sum <= 0) {
+      return Finished{};
+    }
+    return Finished{counts};
+  }
+
+ private:
+  std::int64_t slackOf(const Counts& x) const {
+    std::int64_t slack = target_;
+    for (int k = 0; k < problem_.kinds; ++k) {
+      slack -= x[static_cast<std::size_t>(k)] * length_[static_cast<std::size_t>(k)];
+    }
+    return slack;
+  }
+
+  // The least slack, and a pattern with it in `best`: slabs of slack [0, 0], [1, 1], [2, 3],
+  // [4, 7], ... until one holds a pattern, then halves of the slab below the slack found.
+  bool leastSlack(Counts& best) {
+    std::int64_t low = 0;
+    std::int64_t high = 0;
+    for (;;) {
+      int found = query(low, high, best);
+      if (found < 0) {
+        return false;
+      }
+      if (found > 0) {
+        break;
+      }
+      low = high + 1;
+      high = std::min(target_, 2 * high + 1);
+    }
+    high = slackOf(best);
+    while (low < high) {
+      std::int64_t middle = low + (high - low) / 2;
+      Counts candidate{};
+      int found = query(low, middle, candidate);
+      if (found < 0) {
+        return false;
+      }
+      if (found > 0) {
+        best = candidate;
+        high = slackOf(best);
+      } else {
+        low = middle + 1;
+      }
+    }
+    return true;
+  }
+
+  // With the slack fixed, the lexicographically greatest pattern: kind by kind, a pattern with
+  // more pieces of it than the best so far, until there is none.
+  bool settleTies(Counts& best) {
+    std::int64_t slack = slackOf(best);
+    for (int k = 0; k < problem_.kinds; ++k) {
+      std::size_t at = static_cast<std::size_t>(k);
+      while (best[at] < high_[at]) {
+        low_[at] = best[at] + 1;
+        Counts candidate{};
+        int found = query(slack, slack, candidate);
+        if (found < 0) {
+          return false;
+        }
+        if (found == 0) {
+          break;
+        }
+        best = candidate;
+      }
+      low_[at] = high_[at] = best[at];
+    }
+    return true;
+  }
+
+  // Whether some x within [low_, high_] leaves a slack in [slackLow, slackHigh]: 1 with such an
+  // x in `found`, 0 where there is none, -1 where the budget ran out.
+  int query(std::int64_t slackLow, std::int64_t slackHigh, Counts& found) {
+    int kinds = problem_.kinds;
+    // y_k = x_k - low_k in [0, V_k] for the kinds still free; l . y + s' = rest, s' in [0, D].
+    std::int64_t rest = target_ - slackLow;
+    std::int64_t width = slackHigh - slackLow;
+    std::int64_t most = 0;
+    std::array<int, MaxPieceTypes> free{};
+    int rows = 0;
+    for (int k = 0; k < kinds; ++k) {
+      std::size_t at = static_cast<std::size_t>(k);
+      rest -= low_[at] * length_[at];
+      most += (high_[at] - low_[at]) * length_[at];
+      if (high_[at] > low_[at]) {
+        free[static_cast<std::size_t>(rows++)] = k;
+      }
+    }
+    if (--nodesLeft_ < 0) {
+      return -1;
+    }
+    if (rest < 0 || most < rest - width) {
+      return 0;
+    }
+    found = low_;
+    if (rows == 0) {
+      return (rest <= width) ? 1 : 0;
+    }
+    if (rows == 1) {
+      std::size_t at = static_cast<std::size_t>(free[0]);
+      std::int64_t count = std::min(high_[at] - low_[at], rest / length_[at]);
+      if (rest - count * length_[at] > width) {
+        return 0;
+      }
+      found[at] += count;
+      return 1;
+    }
+    return enumerate(free, rows, rest, width, found);
+  }
+
+  // The lattice search proper, for two free kinds or more.
+  int enumerate(const std::array<int, MaxPieceTypes>& free, int rows, std::int64_t rest,
+                std::int64_t width, Counts& found) {
+    int columns = rows + 1;
+    std::size_t slackColumn = static_cast<std::size_t>(rows);
+    // Scales: each free coordinate's range and the slack's become about `side` wide.
+    std::int64_t side = std::max<std::int64_t>(width, 1);
+    std::array<std::int64_t, MaxColumns> range{};
+    for (int r = 0; r < rows; ++r) {
+      std::size_t at = static_cast<std::size_t>(free[static_cast<std::size_t>(r)]);
+      range[static_cast<std::size_t>(r)] = high_[at] - low_[at];
+      side = std::max(side, range[static_cast<std::size_t>(r)]);
+    }
+    std::array<std::int64_t, MaxColumns> scale{};
+    for (int r = 0; r < rows; ++r) {
+      std::int64_t values = range[static_cast<std::size_t>(r)];
+      scale[static_cast<std::size_t>(r)] = std::max<std::int64_t>(1, (side + values / 2) / values);
+    }
+    // A slab of one slack: the slack's scale puts every other slack outside the ball.
+    scale[slackColumn] =
+        (width > 0) ? std::max<std::int64_t>(1, (side + width / 2) / width) : 4 * side;
+    range[slackColumn] = width;
+
+    Lattice lattice(rows, columns);
+    for (int r = 0; r < rows; ++r) {
+      std::size_t at = static_cast<std::size_t>(free[static_cast<std::size_t>(r)]);
+      Vector& row = lattice.row(r);
+      row.fill(0);
+      row[static_cast<std::size_t>(r)] = scale[static_cast<std::size_t>(r)];
+      if (length_[at] > MostEntry / scale[slackColumn]) {
+        return -1;
+      }
+      row[slackColumn] = -length_[at] * scale[slackColumn];
+    }
+    if (rest > MostEntry / scale[slackColumn]) {
+      return -1;
+    }
+    std::int64_t steps = 0;
+    bool reduced = lattice.reduce(steps);
+    nodesLeft_ -= steps;
+    if (!reduced || nodesLeft_ < 0) {
+      return -1;
+    }
+    // The point of the affine lattice for y = 0, moved close to the centre of the box; both in
+    // doubled coordinates, so that the centre is an integer point.
+    Vector point{};
+    point[slackColumn] = rest * scale[slackColumn];
+    Vector centre{};
+    double radius = 0;
+    for (int c = 0; c < columns; ++c) {
+      std::size_t at = static_cast<std::size_t>(c);
+      centre[at] = range[at] * scale[at];
+      double half = static_cast<double>(centre[at]) / 2;
+      radius += half * half;
+    }
+    radius = radius * (1 + RelativeMargin) + AbsoluteMargin;
+    for (int pass = 0; pass < 2; ++pass) {
+      for (int i = rows - 1; i >= 0; --i) {
+        std::array<double, MaxColumns> offset{};
+        for (int c = 0; c < columns; ++c) {
+          std::size_t at = static_cast<std::size_t>(c);
+          offset[at] = static_cast<double>(centre[at] - 2 * point[at]) / 2;
+        }
+        double q = std::nearbyint(lattice.dotWithStar(offset, i) / lattice.norm(i));
+        if (q == 0) {
+          continue;
+        }
+        auto multiple = static_cast<std::int64_t>(q);
+        for (int c = 0; c < columns; ++c) {
+          std::size_t at = static_cast<std::size_t>(c);
+          point[at] += multiple * lattice.row(i)[at];
+        }
+      }
+    }
+    // The offset from the point to the centre in the Gram-Schmidt basis, and what lies outside
+    // the lattice's span.
+    std::array<double, MaxColumns> offset{};
+    for (int c = 0; c < columns; ++c) {
+      std::size_t at = static_cast<std::size_t>(c);
+      offset[at] = static_cast<double>(centre[at] - 2 * point[at]) / 2;
+    }
+    std::array<double, MaxPieceTypes> target{};
+    std::array<double, MaxColumns> outside = offset;
+    for (int i = 0; i < rows; ++i) {
+      target[static_cast<std::size_t>(i)] = lattice.dotWithStar(offset, i) / lattice.norm(i);
+      for (int c = 0; c < columns; ++c) {
+        std::size_t at = static_cast<std::size_t>(c);
+        outside[at] -= target[static_cast<std::size_t>(i)] * lattice.star(i)[at];
+      }
+    }
+    double left = radius;
+    for (int c = 0; c < columns; ++c) {
+      left -= outside[static_cast<std::size_t>(c)] * outside[static_cast<std::size_t>(c)];
+    }
+    if (left < 0) {
+      return 0;
+    }
+    Walk walk{lattice, target, point, free, rows, scale, range, found};
+    int result = descend(walk, rows - 1, left);
+    return result;
+  }
+
+  struct Walk {
+    const Lattice& lattice;
+    const std::array<double, MaxPieceTypes>& target;
+    const Vector& point;
+    const std::array<int, MaxPieceTypes>& free;
+    int rows;
+    const std::array<std::int64_t, MaxColumns>& scale;
+    const std::array<std::int64_t, MaxColumns>& range;
+    Counts& found;
+    std::array<std::int64_t, MaxPieceTypes> coefficient{};
+  };
+
+  // The coefficients of levels `level` down to 0, with `left` of the squared radius still to
+  // spend: 1 where a point of the box was found, 0 where none, -1 where the budget ran out.
+  int descend(Walk& walk, int level, double left) {
+    std::size_t at = static_cast<std::size_t>(level);
+    double centre = walk.target[at];
+    for (int j = level + 1; j < walk.rows; ++j) {
+      centre -= static_cast<double>(walk.coefficient[static_cast<std::size_t>(j)]) *
+                walk.lattice.mu(j, level);
+    }
+    double norm = walk.lattice.norm(level);
+    double half = std::sqrt(std::max(left, 0.0) / norm);
+    half += half * RelativeMargin + AbsoluteMargin + std::fabs(centre) * 1e-12;
+    auto lowest = static_cast<std::int64_t>(std::ceil(centre - half));
+    auto highest = static_cast<std::int64_t>(std::floor(centre + half));
+    if (lowest > highest) {
+      return 0;
+    }
+    // Nearest the centre first, alternating sides.
+    auto start = static_cast<std::int64_t>(std::nearbyint(centre));
+    start = std::clamp(start, lowest, highest);
+    for (std::int64_t step = 0;; ++step) {
+      std::int64_t up = start + step;
+      std::int64_t down = start - step - 1;
+      bool any = false;
+      for (std::int64_t value : {up, down}) {
+        if (value < lowest || value > highest) {
+          continue;
+        }
+        any = true;
+        if (--nodesLeft_ < 0) {
+          return -1;
+        }
+        walk.coefficient[at] = value;
+        double off = static_cast<double>(value) - centre;
+        double spent = off * off * norm;
+        int result = 0;
+        if (level == 0) {
+          result = checkPoint(walk) ? 1 : 0;
+        } else {
+          result = descend(walk, level - 1, left - spent);
+        }
+        if (result != 0) {
+          return result;
+        }
+      }
+      if (!any) {
+        return 0;
+      }
+    }
+  }
+
+  // Whether the lattice point of the walk's coefficients lies in the box, exactly; it is then
+  // left in the walk's `found`.
+  bool checkPoint(Walk& walk) {
+    std::size_t slackColumn = static_cast<std::size_t>(walk.rows);
+    Vector z = walk.point;
+    for (int i = 0; i < walk.rows; ++i) {
+      std::int64_t a = walk.coefficient[static_cast<std::size_t>(i)];
+      if (a == 0) {
+        continue;
+      }
+      const Vector& row = walk.lattice.row(i);
+      for (int c = 0; c <= walk.rows; ++c) {
+        z[static_cast<std::size_t>(c)] += a * row[static_cast<std::size_t>(c)];
+      }
+    }
+    for (int c = 0; c <= walk.rows; ++c) {
+      std::size_t at = static_cast<std::size_t>(c);
+      if (z[at] < 0 || z[at] > walk.range[at] * walk.scale[at]) {
+        return false;
+      }
+    }
+    Counts x = low_;
+    for (int r = 0; r < walk.rows; ++r) {
+      std::size_t kind = static_cast<std::size_t>(walk.free[static_cast<std::size_t>(r)]);
+      x[kind] += z[static_cast<std::size_t>(r)] / walk.scale[static_cast<std::size_t>(r)];
+    }
+    (void)slackColumn;
+    walk.found = x;
+    return true;
+  }
+
+  const SearchProblem& problem_;
+  std::int64_t nodesLeft_;
+  std::int64_t target_ = 0;
+  Counts length_{};
+  Counts low_{};
+  Counts high_{};
+};
+
+}  // namespace
+
+BudgetedOutcome searchByLattice(const SearchProblem& problem, std::int64_t nodeBudget) {
+  return LatticeSearch(problem, nodeBudget).run();
+}
+
+}  // namespace pq35
