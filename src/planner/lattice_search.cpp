@@ -35,6 +35,13 @@ constexpr int MostReductionSteps = 1 << 14;
 using Vector = std::array<std::int64_t, MaxColumns>;
 using Counts = std::array<std::int64_t, MaxPieceTypes>;
 
+std::int64_t floorDiv(std::int64_t a, std::int64_t b) {
+  std::int64_t q = a / b;
+  return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
+}
+
+std::int64_t ceilDiv(std::int64_t a, std::int64_t b) { return -floorDiv(-a, b); }
+
 // One query's lattice: the rows, their Gram-Schmidt vectors and coefficients.
 class Lattice {
  public:
@@ -409,27 +416,41 @@ class LatticeSearch {
     if (left < 0) {
       return 0;
     }
-    Walk walk{lattice, target, point, free, rows, scale, range, found};
-    int result = descend(walk, rows - 1, left);
-    return result;
+    Walk walk{lattice, target, free, rows, {}, {}, {}, found};
+    for (int c = 0; c < columns; ++c) {
+      std::size_t at = static_cast<std::size_t>(c);
+      walk.most[at] = range[at] * scale[at];
+      walk.scale[at] = scale[at];
+    }
+    walk.partial[static_cast<std::size_t>(rows)] = point;
+    return descend(walk, rows - 1, left);
   }
 
   struct Walk {
     const Lattice& lattice;
     const std::array<double, MaxPieceTypes>& target;
-    const Vector& point;
     const std::array<int, MaxPieceTypes>& free;
     int rows;
-    const std::array<std::int64_t, MaxColumns>& scale;
-    const std::array<std::int64_t, MaxColumns>& range;
+    /// The box in scaled coordinates: each coordinate from 0 to `most`.
+    std::array<std::int64_t, MaxColumns> most;
+    std::array<std::int64_t, MaxColumns> scale;
+    /// The point of the levels from each level on: partial[i] holds the lattice point with the
+    /// coefficients of levels i and above, those below still 0.
+    std::array<Vector, MaxPieceTypes + 1> partial;
     Counts& found;
     std::array<std::int64_t, MaxPieceTypes> coefficient{};
   };
 
   // The coefficients of levels `level` down to 0, with `left` of the squared radius still to
-  // spend: 1 where a point of the box was found, 0 where none, -1 where the budget ran out.
+  // spend: 1 where a point of the box was found, 0 where none, -1 where the budget ran out. The
+  // last two levels keep to the box itself: level 1 to the values for which some real
+  // coefficient of level 0 lands in the box, level 0 to those that do, in closed form. On dense
+  // lines the shortest rows take most of the ball's values, and only a few lie in the box.
   int descend(Walk& walk, int level, double left) {
     std::size_t at = static_cast<std::size_t>(level);
+    if (level == 0) {
+      return closeLastLevel(walk) ? 1 : 0;
+    }
     double centre = walk.target[at];
     for (int j = level + 1; j < walk.rows; ++j) {
       centre -= static_cast<double>(walk.coefficient[static_cast<std::size_t>(j)]) *
@@ -438,19 +459,30 @@ class LatticeSearch {
     double norm = walk.lattice.norm(level);
     double half = std::sqrt(std::max(left, 0.0) / norm);
     half += half * RelativeMargin + AbsoluteMargin + std::fabs(centre) * 1e-12;
-    auto lowest = static_cast<std::int64_t>(std::ceil(centre - half));
-    auto highest = static_cast<std::int64_t>(std::floor(centre + half));
+    double lowReal = centre - half;
+    double highReal = centre + half;
+    if (level == 1 && !narrowToTheBox(walk, lowReal, highReal)) {
+      return 0;
+    }
+    if (!(lowReal <= highReal) || highReal < -static_cast<double>(MostEntry) ||
+        lowReal > static_cast<double>(MostEntry)) {
+      return 0;
+    }
+    auto lowest = static_cast<std::int64_t>(std::ceil(std::max(lowReal, -1e15)));
+    auto highest = static_cast<std::int64_t>(std::floor(std::min(highReal, 1e15)));
     if (lowest > highest) {
       return 0;
     }
     // Nearest the centre first, alternating sides.
     auto start = static_cast<std::int64_t>(std::nearbyint(centre));
     start = std::clamp(start, lowest, highest);
+    const Vector& row = walk.lattice.row(level);
+    const Vector& above = walk.partial[at + 1];
+    Vector& here = walk.partial[at];
+    int columns = walk.rows + 1;
     for (std::int64_t step = 0;; ++step) {
-      std::int64_t up = start + step;
-      std::int64_t down = start - step - 1;
       bool any = false;
-      for (std::int64_t value : {up, down}) {
+      for (std::int64_t value : {start + step, start - step - 1}) {
         if (value < lowest || value > highest) {
           continue;
         }
@@ -459,14 +491,12 @@ class LatticeSearch {
           return -1;
         }
         walk.coefficient[at] = value;
-        double off = static_cast<double>(value) - centre;
-        double spent = off * off * norm;
-        int result = 0;
-        if (level == 0) {
-          result = checkPoint(walk) ? 1 : 0;
-        } else {
-          result = descend(walk, level - 1, left - spent);
+        for (int c = 0; c < columns; ++c) {
+          std::size_t column = static_cast<std::size_t>(c);
+          here[column] = above[column] + value * row[column];
         }
+        double off = static_cast<double>(value) - centre;
+        int result = descend(walk, level - 1, left - off * off * norm);
         if (result != 0) {
           return result;
         }
@@ -477,33 +507,121 @@ class LatticeSearch {
     }
   }
 
-  // Whether the lattice point of the walk's coefficients lies in the box, exactly; it is then
-  // left in the walk's `found`.
-  bool checkPoint(Walk& walk) {
-    std::size_t slackColumn = static_cast<std::size_t>(walk.rows);
-    Vector z = walk.point;
-    for (int i = 0; i < walk.rows; ++i) {
-      std::int64_t a = walk.coefficient[static_cast<std::size_t>(i)];
-      if (a == 0) {
-        continue;
-      }
-      const Vector& row = walk.lattice.row(i);
-      for (int c = 0; c <= walk.rows; ++c) {
-        z[static_cast<std::size_t>(c)] += a * row[static_cast<std::size_t>(c)];
-      }
-    }
+  // Narrows [low, high], the values of level 1, to those for which some real coefficient of
+  // level 0 puts the point in the box (the box's shadow along row 0, by eliminating it pair by
+  // pair); false where there is none. Widened a little, as it is worked out in floating point.
+  bool narrowToTheBox(const Walk& walk, double& low, double& high) const {
+    const Vector& base = walk.partial[2];
+    const Vector& first = walk.lattice.row(0);
+    const Vector& second = walk.lattice.row(1);
+    // Bounds on the level-0 coefficient, each offset + slope * (level-1 coefficient).
+    std::array<double, MaxColumns> lowOffset{};
+    std::array<double, MaxColumns> lowSlope{};
+    std::array<double, MaxColumns> highOffset{};
+    std::array<double, MaxColumns> highSlope{};
+    int lows = 0;
+    int highs = 0;
+    double widen = 1e-7;
     for (int c = 0; c <= walk.rows; ++c) {
       std::size_t at = static_cast<std::size_t>(c);
-      if (z[at] < 0 || z[at] > walk.range[at] * walk.scale[at]) {
+      auto p = static_cast<double>(base[at]);
+      auto r0 = static_cast<double>(first[at]);
+      auto r1 = static_cast<double>(second[at]);
+      auto most = static_cast<double>(walk.most[at]);
+      if (first[at] == 0) {
+        // 0 <= p + a1 r1 <= most
+        if (second[at] == 0) {
+          if (base[at] < 0 || base[at] > walk.most[at]) {
+            return false;
+          }
+          continue;
+        }
+        double a = -p / r1;
+        double b = (most - p) / r1;
+        if (r1 < 0) {
+          std::swap(a, b);
+        }
+        low = std::max(low, a - widen * (1 + std::fabs(a)));
+        high = std::min(high, b + widen * (1 + std::fabs(b)));
+        continue;
+      }
+      // a0 between (-p - a1 r1) / r0 and (most - p - a1 r1) / r0.
+      double fromZero = -p / r0;
+      double fromMost = (most - p) / r0;
+      double slope = -r1 / r0;
+      std::size_t l = static_cast<std::size_t>(lows++);
+      std::size_t h = static_cast<std::size_t>(highs++);
+      lowOffset[l] = (r0 > 0) ? fromZero : fromMost;
+      highOffset[h] = (r0 > 0) ? fromMost : fromZero;
+      lowSlope[l] = slope;
+      highSlope[h] = slope;
+    }
+    for (int i = 0; i < lows; ++i) {
+      for (int j = 0; j < highs; ++j) {
+        std::size_t li = static_cast<std::size_t>(i);
+        std::size_t hj = static_cast<std::size_t>(j);
+        // lowOffset + lowSlope a1 <= highOffset + highSlope a1
+        double slope = lowSlope[li] - highSlope[hj];
+        double gap = highOffset[hj] - lowOffset[li];
+        double slack = widen * (1 + std::fabs(highOffset[hj]) + std::fabs(lowOffset[li]));
+        if (std::fabs(slope) < 1e-300) {
+          if (gap < -slack) {
+            return false;
+          }
+          continue;
+        }
+        double bound = gap / slope;
+        double spread = slack / std::fabs(slope) + widen * (1 + std::fabs(bound));
+        if (slope > 0) {
+          high = std::min(high, bound + spread);
+        } else {
+          low = std::max(low, bound - spread);
+        }
+      }
+    }
+    return low <= high;
+  }
+
+  // Level 0 in closed form: the coefficients that put the point in the box form an interval,
+  // found exactly; where it holds one, the point of its highest value is left in `found`.
+  bool closeLastLevel(Walk& walk) {
+    if (--nodesLeft_ < 0) {
+      return false;
+    }
+    const Vector& base = walk.partial[1];
+    const Vector& row = walk.lattice.row(0);
+    std::int64_t lowest = -MostEntry;
+    std::int64_t highest = MostEntry;
+    for (int c = 0; c <= walk.rows; ++c) {
+      std::size_t at = static_cast<std::size_t>(c);
+      std::int64_t p = base[at];
+      std::int64_t r = row[at];
+      if (r == 0) {
+        if (p < 0 || p > walk.most[at]) {
+          return false;
+        }
+        continue;
+      }
+      // 0 <= p + a r <= most
+      std::int64_t fromZero = -p;
+      std::int64_t fromMost = walk.most[at] - p;
+      if (r > 0) {
+        lowest = std::max(lowest, ceilDiv(fromZero, r));
+        highest = std::min(highest, floorDiv(fromMost, r));
+      } else {
+        lowest = std::max(lowest, ceilDiv(fromMost, r));
+        highest = std::min(highest, floorDiv(fromZero, r));
+      }
+      if (lowest > highest) {
         return false;
       }
     }
     Counts x = low_;
     for (int r = 0; r < walk.rows; ++r) {
-      std::size_t kind = static_cast<std::size_t>(walk.free[static_cast<std::size_t>(r)]);
-      x[kind] += z[static_cast<std::size_t>(r)] / walk.scale[static_cast<std::size_t>(r)];
+      std::size_t column = static_cast<std::size_t>(r);
+      std::size_t kind = static_cast<std::size_t>(walk.free[column]);
+      x[kind] += (base[column] + highest * row[column]) / walk.scale[column];
     }
-    (void)slackColumn;
     walk.found = x;
     return true;
   }
