@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -26,6 +27,7 @@
 
 #include "job/job_preparation.h"
 #include "planner/plan.h"
+#include "planner/search_problem.h"
 #include "slowest_job_search.h"
 #include "support/literal_countdown.h"
 #include "support/prepared_job.h"
@@ -402,11 +404,64 @@ void timePlanLines(double seconds, const std::string& only) {
   std::printf("%-28s %6s %8s %16s %12.3f\n", "all jobs (sum)", "", "", "", sumOfPerLine * 1e6);
 }
 
+// For each line of the plans of the bench's jobs whose name holds `only`: the chosen method's
+// time, and the lattice search's with the least budget of 4^k nodes (k >= 5) that lets it
+// finish, up to `mostNodes` ("gave up" beyond), and whether its pattern is the chosen one.
+void timeLatticeLines(std::int64_t mostNodes, const std::string& only) {
+  using pq35::BudgetedOutcome;
+  using pq35::Finished;
+  using pq35::MaxPieceTypes;
+  using pq35::SearchProblem;
+  using pq35::SearchWorkspace;
+  for (const BenchJob& bench : corpus()) {
+    if (bench.name.find(only) == std::string::npos) {
+      continue;
+    }
+    CutJob job = bench.job;
+    SearchWorkspace workspace;
+    std::vector<PlanLine> lines;
+    pq35::buildPlan(job, [&lines](const CutJob&, const PlanLine& line) { lines.push_back(line); });
+    CutJob state = bench.job;
+    for (std::size_t at = 0; at < lines.size(); ++at) {
+      SearchProblem problem = pq35::makeSearchProblem(state);
+      Clock::time_point start = Clock::now();
+      pq35::findBestPattern(state, workspace);
+      double chosen = secondsSince(start);
+      std::int64_t nodes = 1 << 10;
+      BudgetedOutcome outcome;
+      double lattice = 0;
+      for (;; nodes *= 4) {
+        start = Clock::now();
+        outcome = pq35::searchByLattice(problem, nodes);
+        lattice = secondsSince(start);
+        if (pq35::finishedOutcome(outcome) || nodes >= mostNodes) {
+          break;
+        }
+      }
+      const char* verdict = "gave up";
+      if (const Finished* done = pq35::finishedOutcome(outcome)) {
+        verdict = (done->counts == pq35::searchByCost(problem, workspace)) ? "same" : "DIFFERENT";
+      }
+      std::printf("%-28s line %2zu  chosen %10.1f us  lattice %10.1f us  budget 2^%-2d %s\n",
+                  bench.name.c_str(), at + 1, chosen * 1e6, lattice * 1e6,
+                  static_cast<int>(std::bit_width(static_cast<std::uint64_t>(nodes))) - 1, verdict);
+      for (int slot = 1; slot <= MaxPieceTypes; ++slot) {
+        state.piece(slot).count -=
+            lines[at].pattern.counts[static_cast<std::size_t>(slot - 1)] * lines[at].repeat;
+      }
+    }
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc > 1 && std::string(argv[1]) == "lines") {
     timePlanLines(argc > 2 ? std::max(0.001, std::atof(argv[2])) : 0.05, argc > 3 ? argv[3] : "");
+    return 0;
+  }
+  if (argc > 1 && std::string(argv[1]) == "lattice") {
+    timeLatticeLines(argc > 2 ? std::atoll(argv[2]) : (1LL << 24), argc > 3 ? argv[3] : "");
     return 0;
   }
   if (argc > 2 && std::string(argv[1]) == "search") {

@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <numeric>
 
 #include "planner/search_problem.h"
@@ -343,15 +345,8 @@ class LatticeSearch {
     range[slackColumn] = width;
 
     Lattice lattice(rows, columns);
-    for (int r = 0; r < rows; ++r) {
-      std::size_t at = static_cast<std::size_t>(free[static_cast<std::size_t>(r)]);
-      Vector& row = lattice.row(r);
-      row.fill(0);
-      row[static_cast<std::size_t>(r)] = scale[static_cast<std::size_t>(r)];
-      if (length_[at] > MostEntry / scale[slackColumn]) {
-        return -1;
-      }
-      row[slackColumn] = -length_[at] * scale[slackColumn];
+    if (!startBasis(lattice, free, rows, scale)) {
+      return -1;
     }
     if (rest > MostEntry / scale[slackColumn]) {
       return -1;
@@ -362,6 +357,7 @@ class LatticeSearch {
     if (!reduced || nodesLeft_ < 0) {
       return -1;
     }
+    keepTransform(lattice, free, rows, scale);
     // The point of the affine lattice for y = 0, moved close to the centre of the box; both in
     // doubled coordinates, so that the centre is an integer point.
     Vector point{};
@@ -424,6 +420,60 @@ class LatticeSearch {
     }
     walk.partial[static_cast<std::size_t>(rows)] = point;
     return descend(walk, rows - 1, left);
+  }
+
+  // The rows of the query's lattice, (scale_k e_k, -scale_s l_k) over the free kinds, or, where
+  // the kinds free are those of the query before, the combinations of them that reduced its
+  // lattice: the scales change little from one query to the next, so those rows are nearly
+  // reduced already and the reduction takes a few steps instead of a hundred. False where an
+  // entry would grow too large.
+  bool startBasis(Lattice& lattice, const std::array<int, MaxPieceTypes>& free, int rows,
+                  const std::array<std::int64_t, MaxColumns>& scale) {
+    std::size_t slackColumn = static_cast<std::size_t>(rows);
+    unsigned kinds = freeKinds(free, rows);
+    for (int i = 0; i < rows; ++i) {
+      Vector& row = lattice.row(i);
+      row.fill(0);
+      std::int64_t slack = 0;
+      for (int r = 0; r < rows; ++r) {
+        std::size_t at = static_cast<std::size_t>(r);
+        std::int64_t times = (kinds == transformKinds_)
+                                 ? transform_[static_cast<std::size_t>(i)][at]
+                                 : (i == r ? 1 : 0);
+        std::int64_t length = length_[static_cast<std::size_t>(free[at])];
+        std::int64_t part = 0;
+        if (__builtin_mul_overflow(times, scale[at], &row[at]) ||
+            __builtin_mul_overflow(times, length, &part) ||
+            __builtin_add_overflow(slack, part, &slack)) {
+          return false;
+        }
+      }
+      if (__builtin_mul_overflow(-slack, scale[slackColumn], &row[slackColumn]) ||
+          row[slackColumn] > MostEntry || row[slackColumn] < -MostEntry) {
+        return false;
+      }
+    }
+    return true;
+  }
+
+  // Keeps the combinations of the free kinds that the reduced rows are, for the next query.
+  void keepTransform(const Lattice& lattice, const std::array<int, MaxPieceTypes>& free, int rows,
+                     const std::array<std::int64_t, MaxColumns>& scale) {
+    transformKinds_ = freeKinds(free, rows);
+    for (int i = 0; i < rows; ++i) {
+      for (int r = 0; r < rows; ++r) {
+        std::size_t at = static_cast<std::size_t>(r);
+        transform_[static_cast<std::size_t>(i)][at] = lattice.row(i)[at] / scale[at];
+      }
+    }
+  }
+
+  static unsigned freeKinds(const std::array<int, MaxPieceTypes>& free, int rows) {
+    unsigned kinds = 0;
+    for (int r = 0; r < rows; ++r) {
+      kinds |= 1U << free[static_cast<std::size_t>(r)];
+    }
+    return kinds;
   }
 
   struct Walk {
@@ -632,6 +682,9 @@ class LatticeSearch {
   Counts length_{};
   Counts low_{};
   Counts high_{};
+  /// The reduced rows of the last lattice as combinations of its free kinds (`transformKinds_`).
+  std::array<std::array<std::int64_t, MaxPieceTypes>, MaxPieceTypes> transform_{};
+  unsigned transformKinds_ = 0;
 };
 
 }  // namespace

@@ -26,6 +26,8 @@ constexpr std::int64_t ClosedNodeCost = 400;
 // to 2^22 nodes, their tables' building included: 7.5 to 9.8 ns a node where every count binds,
 // 5.8 to 16 ns on the dense ones.
 constexpr std::int64_t WidestCountdownNodeCost = 90;
+// A node of the search bounded by the lattice, the reductions of its lattices included.
+constexpr std::int64_t LatticeNodeCost = 250;
 // A 64-bit word of the reachable sums.
 constexpr std::int64_t SumsWordCost = 5;
 // A byte that the passes building the residue tables read and write.
@@ -49,6 +51,11 @@ constexpr std::int64_t ExactFitNodeCost = 150;
 constexpr std::int64_t NewByteCost = 7;
 
 // Budgets, each named after the method it feeds.
+// The search bounded by the lattice may take a quarter of the sure cost too, at most this many
+// nodes (about 6 ms): where every count binds it settles lines of long pieces and of short dense
+// ones in a few thousand, and where counts range over thousands it needs millions.
+constexpr std::int64_t LatticeLeastNodes = 1 << 10;
+constexpr std::int64_t LatticeMostNodes = 1 << 18;
 // The reachable sums are taken straight away below this cost (2 microseconds): no try is
 // cheaper.
 constexpr std::int64_t SmallSumsCost = 20000;
@@ -189,6 +196,16 @@ ExactFitOutcome exactFitFirst(const SearchProblem& problem, std::int64_t sure) {
   std::int64_t nodes =
       std::clamp(sure / ExactFitNodeCost / 4, ExactFitLeastNodes, ExactFitMostNodes);
   return searchExactFitFirst(problem, nodes);
+}
+
+// Step 3, too: the search bounded by the lattice, with another quarter of the sure cost; not
+// run where that quarter is less than its least budget, as the line is cheap anyway.
+BudgetedOutcome boundedByTheLattice(const SearchProblem& problem, std::int64_t sure) {
+  std::int64_t nodes = std::min(sure / LatticeNodeCost / 4, LatticeMostNodes);
+  if (nodes < LatticeLeastNodes) {
+    return GivenUp{};
+  }
+  return searchByLattice(problem, nodes);
 }
 
 // Whether a line has many more patterns than the bar has sums (the product of the kinds' count
@@ -341,7 +358,8 @@ std::optional<SlotCounts> searchBeyondTheCap(const SearchProblem& problem,
 
 }  // namespace
 
-std::optional<SlotCounts> searchByCost(const SearchProblem& line, SearchWorkspace& workspace) {
+std::optional<SlotCounts> searchByCost(const SearchProblem& line, SearchWorkspace& workspace,
+                                       LatticeTry latticeTry) {
   // 1. What a formula bounds; tiny sets of reachable sums are taken at once, as no try costs less.
   SureChoice sure = cheapestByFormula(line, workspace);
   if (sure.method == SureMethod::ReachableSums && sure.cost <= SmallSumsCost) {
@@ -356,6 +374,12 @@ std::optional<SlotCounts> searchByCost(const SearchProblem& line, SearchWorkspac
   BudgetedOutcome quick = quickCountdown(line, sure.cost);
   if (const Finished* done = finishedOutcome(quick)) {
     return done->counts;
+  }
+  if (latticeTry == LatticeTry::WhereItPays) {
+    BudgetedOutcome lattice = boundedByTheLattice(line, sure.cost);
+    if (const Finished* done = finishedOutcome(lattice)) {
+      return done->counts;
+    }
   }
   SearchProblem problem = line;
   std::optional<SlotCounts> fit;

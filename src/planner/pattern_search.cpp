@@ -187,6 +187,9 @@ SearchResult findBestPatternBy(const CutJob& job, SearchMethod method, SearchWor
   case SearchMethod::Chosen:
     counts = searchByCost(problem, workspace);
     break;
+  case SearchMethod::ChosenWithoutLattice:
+    counts = searchByCost(problem, workspace, LatticeTry::Never);
+    break;
   case SearchMethod::Countdown:
     counts = unbudgeted(searchByCountdown(problem, Unlimited));
     break;

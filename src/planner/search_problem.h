@@ -217,13 +217,20 @@ BudgetedOutcome searchByResidueClasses(const SearchProblem& problem, std::int64_
                                        TableKeeping keeping = TableKeeping::BySize,
                                        ModulusChoice choice = ModulusChoice::FurthestReach);
 
+/// Whether the chooser tries the search bounded by the lattice (`WhereItPays`), or goes on
+/// without it (`Never`, for the tests only: on the lines where it settles the line first, the
+/// later steps would otherwise never run).
+enum class LatticeTry { WhereItPays, Never };
+
 /// The method that the planner chooses by cost for each line (method_chooser.cpp).
-std::optional<SlotCounts> searchByCost(const SearchProblem& problem, SearchWorkspace& workspace);
+std::optional<SlotCounts> searchByCost(const SearchProblem& problem, SearchWorkspace& workspace,
+                                       LatticeTry lattice = LatticeTry::WhereItPays);
 
 /// Ways to prove the best pattern; `Chosen` picks one per line by its cost. The others are for
 /// the tests and the benchmarks, which check each method on its own.
 enum class SearchMethod {
   Chosen,
+  ChosenWithoutLattice,
   Countdown,
   ClosedCountdown,
   ClosedCountdownBySum,

@@ -79,6 +79,8 @@ const BudgetedMethod BudgetedMethods[] = {
        return searchByResidueClasses(problem, budget, workspace, TableKeeping::BySize,
                                      ModulusChoice::CheapTables);
      }},
+    {"lattice", [](const SearchProblem& problem, std::int64_t budget,
+                   SearchWorkspace&) { return searchByLattice(problem, budget); }},
 };
 
 TEST(PlannerBudgetTest, GivenUpSearchesGiveNoPatternAndTheChosenMethodStillMatchesTheLiteral) {
@@ -237,6 +239,15 @@ TEST(PlannerBudgetTest, AStepOfTheChooserThatGivesUpOrDoesNotRunHandsOnNothing) 
       {"the countdown beyond the cap, given up before the meet in the middle keyed by residues "
        "within twice the cap",
        wideMeetJob(), 1},
+      {"the search bounded by the lattice, given up on close lengths of 99999 pieces each",
+       jobInHundredths(200000000, {{69999, 99999},
+                                   {69997, 99999},
+                                   {69993, 99999},
+                                   {69987, 99999},
+                                   {69981, 99999},
+                                   {69971, 99999},
+                                   {69963, 99999}}),
+       3},
       {"the try for an exact fit on dense lines, one of them without",
        jobInHundredths(213841650, {{53422, 3018},
                                    {53639, 1664},
@@ -256,6 +267,8 @@ TEST(PlannerBudgetTest, AStepOfTheChooserThatGivesUpOrDoesNotRunHandsOnNothing) 
       SCOPED_TRACE("line " + std::to_string(line));
       SearchResult sums = findBestPatternBy(state, SearchMethod::ReachableSums, sumsWorkspace);
       sumsWorkspace.release(SearchWorkspace::Holder::ReachableSums);
+      // Without the lattice try too: it settles most of these lines before the step named.
+      ASSERT_EQ(findBestPatternBy(state, SearchMethod::ChosenWithoutLattice, workspace), sums);
       SearchResult chosen = findBestPattern(state, workspace);
       ASSERT_EQ(chosen, sums);
       lowerCountsBy(state, chosen.pattern);
@@ -370,7 +383,12 @@ TEST(PlannerBudgetTest, TheWorkspaceHoldsNoMoreThanTheCapAfterAnyLineOfAPlan) {
   for (const CutJob& job : jobs) {
     CutJob state = job;
     while (testing::literalPiecesLeft(state)) {
-      SearchResult found = findBestPattern(state, workspace);
+      SearchResult chosen = findBestPattern(state, workspace);
+      ASSERT_LE(workspace.held(), PlannerMemoryCap) << "line " << lines;
+      // The lattice try settles many of these lines with no table at all: without it, they
+      // fill the tables whose sizes this checks.
+      SearchResult found = findBestPatternBy(state, SearchMethod::ChosenWithoutLattice, workspace);
+      ASSERT_EQ(found, chosen) << "line " << lines;
       ASSERT_NE(found.pattern, CutPattern{}) << "line " << lines;  // every line plans a piece
       ASSERT_LE(workspace.held(), PlannerMemoryCap) << "line " << lines;
       // One method's buffers at a time: the others' were let go before it filled its own.

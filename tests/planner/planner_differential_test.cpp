@@ -25,6 +25,7 @@ struct NamedMethod {
 
 constexpr NamedMethod Methods[] = {
     {"chosen", SearchMethod::Chosen},
+    {"chosen without the lattice", SearchMethod::ChosenWithoutLattice},
     {"countdown", SearchMethod::Countdown},
     {"closed countdown", SearchMethod::ClosedCountdown},
     {"closed countdown by sum", SearchMethod::ClosedCountdownBySum},
@@ -242,6 +243,7 @@ TEST(PlannerDifferentialTest, ResidueClassesAgreeWithTheReachableSumsOnLargeBars
   int linesByClosedCountdown = 0;
   int linesByCheapTables = 0;  // where they take another modulus
   int linesByResidueMeet = 0;
+  int linesByLattice = 0;
   std::array<int, 2> exactFits{};  // found, proved none
   for (int round = 0; round < 48; ++round) {
     std::int32_t standard = pick(random, 500000, 5000000) | 1;
@@ -288,7 +290,17 @@ TEST(PlannerDifferentialTest, ResidueClassesAgreeWithTheReachableSumsOnLargeBars
     while (testing::literalPiecesLeft(state)) {
       SearchResult sums = findBestPatternBy(state, SearchMethod::ReachableSums, workspace);
       ASSERT_EQ(findBestPattern(state, workspace), sums);
+      ASSERT_EQ(findBestPatternBy(state, SearchMethod::ChosenWithoutLattice, workspace), sums);
       SearchProblem problem = makeSearchProblem(state);
+      // The search bounded by the lattice, where it ends within its budget.
+      BudgetedOutcome latticeOutcome = searchByLattice(problem, 1 << 16);
+      if (const Finished* lattice = finishedOutcome(latticeOutcome)) {
+        ASSERT_EQ(lattice->counts.has_value(), sums.pattern != CutPattern{});
+        if (lattice->counts) {
+          ASSERT_EQ(patternFor(problem, *lattice->counts), sums.pattern);
+        }
+        ++linesByLattice;
+      }
       for (TableKeeping keeping : {TableKeeping::BySize, TableKeeping::EveryOther}) {
         BudgetedOutcome outcome = searchByResidueClasses(problem, 1 << 20, workspace, keeping);
         if (const Finished* residues = finishedOutcome(outcome)) {
@@ -338,6 +350,7 @@ TEST(PlannerDifferentialTest, ResidueClassesAgreeWithTheReachableSumsOnLargeBars
     }
   }
   EXPECT_GE(linesByResidueMeet, 200);
+  EXPECT_GE(linesByLattice, 200);
   EXPECT_GE(exactFits[0], 50);
   EXPECT_GE(exactFits[1], 50);
   EXPECT_GE(linesByResidues[0], 200);
