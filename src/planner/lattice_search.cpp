@@ -27,6 +27,11 @@ constexpr std::int64_t MostEntry = std::int64_t{1} << 52;
 // Gram-Schmidt never cuts off a point of the ball.
 constexpr double RelativeMargin = 1e-9;
 constexpr double AbsoluteMargin = 1e-6;
+// A query gives up at once where the levels that enumerate the ball (all but the last two)
+// may visit more than this many times the nodes left: the bound is loose, but where every count
+// binds it stays below a few thousand, and where counts range over tens of thousands, above
+// 10^9.
+constexpr double BoundOverBudget = 64;
 // The reduction's Lovasz constant.
 constexpr double Lovasz = 0.99;
 // Every step of a reduction, and every row of the set-up, is charged to the node budget as a node.
@@ -410,6 +415,9 @@ class LatticeSearch {
     if (left < 0) {
       return 0;
     }
+    if (ballLevels(lattice, left) > static_cast<double>(nodesLeft_) * BoundOverBudget) {
+      return -1;  // the ball holds far too many points: the countdown's lines, not ours
+    }
     Walk walk{lattice, target, free, rows, {}, {}, {}, found};
     for (int c = 0; c < columns; ++c) {
       std::size_t at = static_cast<std::size_t>(c);
@@ -472,6 +480,16 @@ class LatticeSearch {
       kinds |= 1U << free[static_cast<std::size_t>(r)];
     }
     return kinds;
+  }
+
+  // How many values the levels above the last two may take at most: the product of one plus
+  // the ball's width along each of their Gram-Schmidt vectors.
+  static double ballLevels(const Lattice& lattice, double left) {
+    double bound = 1;
+    for (int i = 2; i < lattice.rows(); ++i) {
+      bound *= 1 + 2 * std::sqrt(left / lattice.norm(i));
+    }
+    return bound;
   }
 
   struct Walk {
