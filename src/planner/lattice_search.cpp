@@ -418,13 +418,22 @@ class LatticeSearch {
     if (ballLevels(lattice, left) > static_cast<double>(nodesLeft_) * BoundOverBudget) {
       return -1;  // the ball holds far too many points: the countdown's lines, not ours
     }
-    Walk walk{lattice, target, free, rows, {}, {}, {}, found};
+    Walk walk{lattice, target, free, rows, {}, {}, {}, {}, {}, {}, found};
+    prepareShadow(lattice, columns, walk.shadow);
     for (int c = 0; c < columns; ++c) {
       std::size_t at = static_cast<std::size_t>(c);
       walk.most[at] = range[at] * scale[at];
       walk.scale[at] = scale[at];
     }
     walk.partial[static_cast<std::size_t>(rows)] = point;
+    for (int i = 0; i < rows; ++i) {
+      std::size_t at = static_cast<std::size_t>(i);
+      for (int c = 0; c < columns; ++c) {
+        double w = lattice.star(i)[static_cast<std::size_t>(c)] *
+                   static_cast<double>(walk.most[static_cast<std::size_t>(c)]);
+        (w < 0 ? walk.boxLow[at] : walk.boxHigh[at]) += w;
+      }
+    }
     return descend(walk, rows - 1, left);
   }
 
@@ -482,6 +491,21 @@ class LatticeSearch {
     return kinds;
   }
 
+  // What narrowing level 1 to the box's shadow needs of rows 0 and 1, worked out once a query:
+  // for each column where row 0 moves, its reciprocal and the slope of the level-0 bounds
+  // against the level-1 coefficient, and for each pair of such columns the reciprocal of the
+  // difference of their slopes; for each column where only row 1 moves, its reciprocal.
+  struct Shadow {
+    int moving = 0;
+    std::array<int, MaxColumns> column{};
+    std::array<double, MaxColumns> inverse{};
+    std::array<double, MaxColumns> slope{};
+    std::array<std::array<double, MaxColumns>, MaxColumns> inverseGap{};
+    int still = 0;
+    std::array<int, MaxColumns> stillColumn{};
+    std::array<double, MaxColumns> stillInverse{};
+  };
+
   // How many values the levels above the last two may take at most: the product of one plus
   // the ball's width along each of their Gram-Schmidt vectors.
   static double ballLevels(const Lattice& lattice, double left) {
@@ -503,6 +527,11 @@ class LatticeSearch {
     /// The point of the levels from each level on: partial[i] holds the lattice point with the
     /// coefficients of levels i and above, those below still 0.
     std::array<Vector, MaxPieceTypes + 1> partial;
+    /// The least and the greatest dot product of a point of the box with each level's
+    /// Gram-Schmidt vector.
+    std::array<double, MaxPieceTypes> boxLow;
+    std::array<double, MaxPieceTypes> boxHigh;
+    Shadow shadow;
     Counts& found;
     std::array<std::int64_t, MaxPieceTypes> coefficient{};
   };
@@ -527,8 +556,25 @@ class LatticeSearch {
     half += half * RelativeMargin + AbsoluteMargin + std::fabs(centre) * 1e-12;
     double lowReal = centre - half;
     double highReal = centre + half;
-    if (level == 1 && !narrowToTheBox(walk, lowReal, highReal)) {
-      return 0;
+    if (level == 1) {
+      if (!narrowToTheBox(walk, lowReal, highReal)) {
+        return 0;
+      }
+    } else {
+      // The box's extent along this level's Gram-Schmidt vector, which the rows below leave
+      // unchanged: never wider than the ball's, and far narrower along the short rows of close
+      // lengths, which change a few counts each.
+      const std::array<double, MaxColumns>& star = walk.lattice.star(level);
+      const Vector& above = walk.partial[at + 1];
+      double along = 0;
+      for (int c = 0; c <= walk.rows; ++c) {
+        along += star[static_cast<std::size_t>(c)] *
+                 static_cast<double>(above[static_cast<std::size_t>(c)]);
+      }
+      double spread =
+          (std::fabs(along) + walk.boxHigh[at] - walk.boxLow[at]) * RelativeMargin + AbsoluteMargin;
+      lowReal = std::max(lowReal, (walk.boxLow[at] - along) / norm - spread / norm);
+      highReal = std::min(highReal, (walk.boxHigh[at] - along) / norm + spread / norm);
     }
     if (!(lowReal <= highReal) || highReal < -static_cast<double>(MostEntry) ||
         lowReal > static_cast<double>(MostEntry)) {
@@ -559,7 +605,11 @@ class LatticeSearch {
         walk.coefficient[at] = value;
         for (int c = 0; c < columns; ++c) {
           std::size_t column = static_cast<std::size_t>(c);
-          here[column] = above[column] + value * row[column];
+          std::int64_t step = 0;
+          if (__builtin_mul_overflow(value, row[column], &step) ||
+              __builtin_add_overflow(above[column], step, &here[column])) {
+            return -1;  // far outside the box: never met, but never wrapped round either
+          }
         }
         double off = static_cast<double>(value) - centre;
         int result = descend(walk, level - 1, left - off * off * norm);
@@ -573,72 +623,96 @@ class LatticeSearch {
     }
   }
 
-  // Narrows [low, high], the values of level 1, to those for which some real coefficient of
-  // level 0 puts the point in the box (the box's shadow along row 0, by eliminating it pair by
-  // pair); false where there is none. Widened a little, as it is worked out in floating point.
-  bool narrowToTheBox(const Walk& walk, double& low, double& high) const {
-    const Vector& base = walk.partial[2];
-    const Vector& first = walk.lattice.row(0);
-    const Vector& second = walk.lattice.row(1);
-    // Bounds on the level-0 coefficient, each offset + slope * (level-1 coefficient).
-    std::array<double, MaxColumns> lowOffset{};
-    std::array<double, MaxColumns> lowSlope{};
-    std::array<double, MaxColumns> highOffset{};
-    std::array<double, MaxColumns> highSlope{};
-    int lows = 0;
-    int highs = 0;
-    double widen = 1e-7;
-    for (int c = 0; c <= walk.rows; ++c) {
+  static void prepareShadow(const Lattice& lattice, int columns, Shadow& shadow) {
+    const Vector& first = lattice.row(0);
+    const Vector& second = lattice.row(1);
+    for (int c = 0; c < columns; ++c) {
       std::size_t at = static_cast<std::size_t>(c);
-      auto p = static_cast<double>(base[at]);
-      auto r0 = static_cast<double>(first[at]);
-      auto r1 = static_cast<double>(second[at]);
-      auto most = static_cast<double>(walk.most[at]);
-      if (first[at] == 0) {
-        // 0 <= p + a1 r1 <= most
-        if (second[at] == 0) {
-          if (base[at] < 0 || base[at] > walk.most[at]) {
-            return false;
-          }
-          continue;
+      if (first[at] != 0) {
+        std::size_t k = static_cast<std::size_t>(shadow.moving++);
+        shadow.column[k] = c;
+        shadow.inverse[k] = 1 / static_cast<double>(first[at]);
+        shadow.slope[k] = -static_cast<double>(second[at]) / static_cast<double>(first[at]);
+      } else if (second[at] != 0) {
+        std::size_t k = static_cast<std::size_t>(shadow.still++);
+        shadow.stillColumn[k] = c;
+        shadow.stillInverse[k] = 1 / static_cast<double>(second[at]);
+      } else {
+        std::size_t k = static_cast<std::size_t>(shadow.still++);
+        shadow.stillColumn[k] = c;
+        shadow.stillInverse[k] = 0;  // neither row moves it: the column itself is checked
+      }
+    }
+    for (int i = 0; i < shadow.moving; ++i) {
+      for (int j = 0; j < shadow.moving; ++j) {
+        double gap =
+            shadow.slope[static_cast<std::size_t>(i)] - shadow.slope[static_cast<std::size_t>(j)];
+        shadow.inverseGap[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)] =
+            (std::fabs(gap) > 1e-12 * (std::fabs(shadow.slope[static_cast<std::size_t>(i)]) +
+                                       std::fabs(shadow.slope[static_cast<std::size_t>(j)])))
+                ? 1 / gap
+                : 0;
+      }
+    }
+  }
+
+  // Narrows [low, high], the values of level 1, to those for which some real coefficient of
+  // level 0 puts the point in the box (the box's shadow along row 0: every lower bound on that
+  // coefficient below every upper one); false where there is none. Widened a little, as it is
+  // worked out in floating point.
+  bool narrowToTheBox(const Walk& walk, double& low, double& high) const {
+    const Shadow& shadow = walk.shadow;
+    const Vector& base = walk.partial[2];
+    constexpr double Widen = 1e-7;
+    for (int k = 0; k < shadow.still; ++k) {
+      std::size_t at = static_cast<std::size_t>(shadow.stillColumn[static_cast<std::size_t>(k)]);
+      double inverse = shadow.stillInverse[static_cast<std::size_t>(k)];
+      if (inverse == 0) {
+        if (base[at] < 0 || base[at] > walk.most[at]) {
+          return false;
         }
-        double a = -p / r1;
-        double b = (most - p) / r1;
-        if (r1 < 0) {
-          std::swap(a, b);
-        }
-        low = std::max(low, a - widen * (1 + std::fabs(a)));
-        high = std::min(high, b + widen * (1 + std::fabs(b)));
         continue;
       }
-      // a0 between (-p - a1 r1) / r0 and (most - p - a1 r1) / r0.
-      double fromZero = -p / r0;
-      double fromMost = (most - p) / r0;
-      double slope = -r1 / r0;
-      std::size_t l = static_cast<std::size_t>(lows++);
-      std::size_t h = static_cast<std::size_t>(highs++);
-      lowOffset[l] = (r0 > 0) ? fromZero : fromMost;
-      highOffset[h] = (r0 > 0) ? fromMost : fromZero;
-      lowSlope[l] = slope;
-      highSlope[h] = slope;
+      // 0 <= p + a1 r1 <= most
+      double a = -static_cast<double>(base[at]) * inverse;
+      double b = static_cast<double>(walk.most[at] - base[at]) * inverse;
+      if (inverse < 0) {
+        std::swap(a, b);
+      }
+      low = std::max(low, a - Widen * (1 + std::fabs(a)));
+      high = std::min(high, b + Widen * (1 + std::fabs(b)));
     }
-    for (int i = 0; i < lows; ++i) {
-      for (int j = 0; j < highs; ++j) {
-        std::size_t li = static_cast<std::size_t>(i);
-        std::size_t hj = static_cast<std::size_t>(j);
-        // lowOffset + lowSlope a1 <= highOffset + highSlope a1
-        double slope = lowSlope[li] - highSlope[hj];
-        double gap = highOffset[hj] - lowOffset[li];
-        double slack = widen * (1 + std::fabs(highOffset[hj]) + std::fabs(lowOffset[li]));
-        if (std::fabs(slope) < 1e-300) {
+    // The level-0 coefficient lies between lower[k] + slope[k] a1 and upper[k] + slope[k] a1.
+    std::array<double, MaxColumns> lower{};
+    std::array<double, MaxColumns> upper{};
+    double largest = 0;
+    for (int k = 0; k < shadow.moving; ++k) {
+      std::size_t i = static_cast<std::size_t>(k);
+      std::size_t at = static_cast<std::size_t>(shadow.column[i]);
+      double fromZero = -static_cast<double>(base[at]) * shadow.inverse[i];
+      double fromMost = static_cast<double>(walk.most[at] - base[at]) * shadow.inverse[i];
+      bool rising = shadow.inverse[i] > 0;
+      lower[i] = rising ? fromZero : fromMost;
+      upper[i] = rising ? fromMost : fromZero;
+      largest = std::max(largest, std::max(std::fabs(fromZero), std::fabs(fromMost)));
+    }
+    double slack = Widen * (1 + 2 * largest);
+    for (int li = 0; li < shadow.moving; ++li) {
+      std::size_t l = static_cast<std::size_t>(li);
+      for (int hi = 0; hi < shadow.moving; ++hi) {
+        std::size_t h = static_cast<std::size_t>(hi);
+        // lower[l] + slope[l] a1 <= upper[h] + slope[h] a1
+        double gap = upper[h] - lower[l];
+        double inverse = shadow.inverseGap[l][h];
+        if (inverse == 0) {
           if (gap < -slack) {
             return false;
           }
           continue;
         }
-        double bound = gap / slope;
-        double spread = slack / std::fabs(slope) + widen * (1 + std::fabs(bound));
-        if (slope > 0) {
+        double bound = gap * inverse;
+        double spread = slack * std::fabs(inverse) + Widen * (1 + std::fabs(bound));
+        if (inverse > 0) {
           high = std::min(high, bound + spread);
         } else {
           low = std::max(low, bound - spread);
