@@ -329,7 +329,10 @@ class LatticeSearch {
                 std::int64_t width, Counts& found) {
     int columns = rows + 1;
     std::size_t slackColumn = static_cast<std::size_t>(rows);
-    // Scales: each free coordinate's range and the slack's become about `side` wide.
+    // Scales: each free coordinate's range and the slack's become about `side` wide, eight times
+    // the widest so that rounding the scales to integers leaves the box close to a cube (with
+    // sides of 151 to 232 where they were rounded from the widest alone, the ball held about
+    // three times the points on lines of lengths within 1 % of each other).
     std::int64_t side = std::max<std::int64_t>(width, 1);
     std::array<std::int64_t, MaxColumns> range{};
     for (int r = 0; r < rows; ++r) {
@@ -337,6 +340,7 @@ class LatticeSearch {
       range[static_cast<std::size_t>(r)] = high_[at] - low_[at];
       side = std::max(side, range[static_cast<std::size_t>(r)]);
     }
+    side *= 8;
     std::array<std::int64_t, MaxColumns> scale{};
     for (int r = 0; r < rows; ++r) {
       std::int64_t values = range[static_cast<std::size_t>(r)];
