@@ -276,6 +276,79 @@ TEST(PlannerBudgetTest, AStepOfTheChooserThatGivesUpOrDoesNotRunHandsOnNothing) 
   }
 }
 
+// Where every count binds, whatever the bar, the search bounded by the lattice settles the line
+// within a small budget: lengths of 5,900 to 7,900 units and of about 500 on bars of two million
+// units, which the other methods take milliseconds to tens of them to settle, or more.
+TEST(PlannerBudgetTest, TheLatticeSettlesLinesWhoseCountsAllBindWithinSixteenThousandNodes) {
+  struct LatticeCase {
+    const char* name;
+    CutJob job;
+    int line;  // the line checked, after the lines before it as the chosen method plans them
+  };
+  const LatticeCase cases[] = {
+      {"seven lengths of 5,900 to 7,900 units, 24 to 128 pieces each",
+       jobInHundredths(206390760, {{591491, 128},
+                                   {722493, 37},
+                                   {767859, 40},
+                                   {785345, 97},
+                                   {721919, 24},
+                                   {753781, 41},
+                                   {687699, 79}}),
+       1},
+      {"seven lengths of 6,400 to 7,100 units, 93 to 188 pieces each",
+       jobInHundredths(190321939, {{693284, 184},
+                                   {704162, 170},
+                                   {655300, 108},
+                                   {673941, 188},
+                                   {696546, 93},
+                                   {676303, 138},
+                                   {645788, 121}}),
+       2},
+      {"seven lengths of 510 to 548 units, 1 to 3,404 pieces each",
+       jobInHundredths(214748364, {{54767, 1},
+                                   {51062, 3404},
+                                   {51706, 1076},
+                                   {53269, 1773},
+                                   {51430, 1786},
+                                   {54718, 2193},
+                                   {53782, 193}}),
+       2},
+      {"seven lengths of 503 to 508 units, 1 to 3,425 pieces each",
+       jobInHundredths(214545439, {{50571, 700},
+                                   {50624, 2628},
+                                   {50661, 380},
+                                   {50722, 1},
+                                   {50359, 2871},
+                                   {50518, 2584},
+                                   {50655, 3425}}),
+       2},
+      {"seven lengths of 773 to 832 units, 2 to 1,958 pieces each",
+       jobInHundredths(161351795, {{80803, 1491},
+                                   {77314, 1958},
+                                   {78861, 1016},
+                                   {83202, 40},
+                                   {79589, 996},
+                                   {81017, 2},
+                                   {80689, 223}}),
+       2},
+  };
+  SearchWorkspace workspace;
+  for (const LatticeCase& lattice : cases) {
+    SCOPED_TRACE(lattice.name);
+    CutJob state = lattice.job;
+    for (int line = 1; line < lattice.line; ++line) {
+      lowerCountsBy(state, findBestPattern(state, workspace).pattern);
+    }
+    SearchProblem problem = makeSearchProblem(state);
+    BudgetedOutcome outcome = searchByLattice(problem, 1 << 14);
+    const Finished* done = finishedOutcome(outcome);
+    ASSERT_NE(done, nullptr);
+    ASSERT_TRUE(done->counts.has_value());
+    EXPECT_EQ(patternFor(problem, *done->counts),
+              findBestPatternBy(state, SearchMethod::ChosenWithoutLattice, workspace).pattern);
+  }
+}
+
 // Three long pieces, one of each, of lengths in classes 10, 15 and 25 - `shortBy` modulo the 100
 // hundredths of a short piece that never binds, on a bar of `quotient` hundred and 50 hundredths:
 // the residue tables of that modulus hold the largest quotient there is, `quotient`. With `shortBy`
