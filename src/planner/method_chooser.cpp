@@ -27,7 +27,9 @@ constexpr std::int64_t ClosedNodeCost = 400;
 // 5.8 to 16 ns on the dense ones.
 constexpr std::int64_t WidestCountdownNodeCost = 90;
 // A node of the search bounded by the lattice, the reductions of its lattices included.
-constexpr std::int64_t LatticeNodeCost = 250;
+// Measured 19 to 54 ns on lines of 900 to 650,000 nodes (the fewer, the more each query's
+// reduction weighs).
+constexpr std::int64_t LatticeNodeCost = 400;
 // A 64-bit word of the reachable sums.
 constexpr std::int64_t SumsWordCost = 5;
 // A byte that the passes building the residue tables read and write.
@@ -52,8 +54,9 @@ constexpr std::int64_t NewByteCost = 7;
 
 // Budgets, each named after the method it feeds.
 // The search bounded by the lattice may take a quarter of the sure cost too, at most this many
-// nodes (about 6 ms): where every count binds it settles lines of long pieces and of short dense
-// ones in a few thousand, and where counts range over thousands it needs millions.
+// nodes (about 10 ms): where every count binds it settles lines of long pieces and of short
+// dense ones in a few thousand, of lengths within 1 % of each other in up to a few hundred
+// thousand, and where counts range over thousands it needs millions.
 constexpr std::int64_t LatticeLeastNodes = 1 << 10;
 constexpr std::int64_t LatticeMostNodes = 1 << 18;
 // The reachable sums are taken straight away below this cost (2 microseconds): no try is
