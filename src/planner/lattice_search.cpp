@@ -422,7 +422,7 @@ class LatticeSearch {
     if (ballLevels(lattice, left) > static_cast<double>(nodesLeft_) * BoundOverBudget) {
       return -1;  // the ball holds far too many points: the countdown's lines, not ours
     }
-    Walk walk{lattice, target, free, rows, {}, {}, {}, {}, {}, {}, found};
+    Walk walk{lattice, target, free, rows, {}, {}, {}, {}, {}, {}, {}, {}, found};
     prepareShadow(lattice, columns, walk.shadow);
     for (int c = 0; c < columns; ++c) {
       std::size_t at = static_cast<std::size_t>(c);
@@ -430,6 +430,25 @@ class LatticeSearch {
       walk.scale[at] = scale[at];
     }
     walk.partial[static_cast<std::size_t>(rows)] = point;
+    // The centre of the ball's slice where no level has a value yet: the box's centre less what
+    // lies outside the lattice's span. Each level's value moves it along its Gram-Schmidt
+    // vector; the slice's extent along each coordinate shrinks with the levels left below.
+    for (int c = 0; c < columns; ++c) {
+      std::size_t at = static_cast<std::size_t>(c);
+      walk.sliceCentre[static_cast<std::size_t>(rows)][at] =
+          static_cast<double>(centre[at]) / 2 - outside[at];
+    }
+    for (int i = 1; i < rows; ++i) {
+      for (int c = 0; c < columns; ++c) {
+        double sum = 0;
+        for (int k = 0; k < i; ++k) {
+          double v = lattice.star(k)[static_cast<std::size_t>(c)];
+          sum += v * v / lattice.norm(k);
+        }
+        walk.sliceReach[static_cast<std::size_t>(i)][static_cast<std::size_t>(c)] =
+            std::sqrt(sum) * (1 + RelativeMargin);
+      }
+    }
     for (int i = 0; i < rows; ++i) {
       std::size_t at = static_cast<std::size_t>(i);
       for (int c = 0; c < columns; ++c) {
@@ -536,6 +555,10 @@ class LatticeSearch {
     std::array<double, MaxPieceTypes> boxLow;
     std::array<double, MaxPieceTypes> boxHigh;
     Shadow shadow;
+    /// Where the ball's slice of the levels below each level is centred, once the levels from
+    /// it up have their values, and how far a unit of its radius reaches along each coordinate.
+    std::array<std::array<double, MaxColumns>, MaxPieceTypes + 1> sliceCentre;
+    std::array<std::array<double, MaxColumns>, MaxPieceTypes> sliceReach;
     Counts& found;
     std::array<std::int64_t, MaxPieceTypes> coefficient{};
   };
@@ -616,7 +639,11 @@ class LatticeSearch {
           }
         }
         double off = static_cast<double>(value) - centre;
-        int result = descend(walk, level - 1, left - off * off * norm);
+        double below = left - off * off * norm;
+        if (level >= 2 && !sliceMeetsTheBox(walk, level, off, below)) {
+          continue;
+        }
+        int result = descend(walk, level - 1, below);
         if (result != 0) {
           return result;
         }
@@ -658,6 +685,30 @@ class LatticeSearch {
                 : 0;
       }
     }
+  }
+
+  // Whether the ball's slice that the levels below `level` may still reach, with `left` of its
+  // squared radius, meets the box along every coordinate, once `level` is `off` from its centre:
+  // a slice that misses the box along one coordinate holds no point of it, however many of the
+  // ball's points it holds.
+  static bool sliceMeetsTheBox(Walk& walk, int level, double off, double left) {
+    std::size_t at = static_cast<std::size_t>(level);
+    const std::array<double, MaxColumns>& star = walk.lattice.star(level);
+    const std::array<double, MaxColumns>& above = walk.sliceCentre[at + 1];
+    std::array<double, MaxColumns>& here = walk.sliceCentre[at];
+    double radius = std::sqrt(std::max(left, 0.0));
+    bool meets = true;
+    for (int c = 0; c <= walk.rows; ++c) {
+      std::size_t column = static_cast<std::size_t>(c);
+      here[column] = above[column] + off * star[column];
+      double reach = radius * walk.sliceReach[at][column] + AbsoluteMargin;
+      auto most = static_cast<double>(walk.most[column]);
+      double margin = (std::fabs(here[column]) + most) * RelativeMargin;
+      if (here[column] + reach < -margin || here[column] - reach > most + margin) {
+        meets = false;
+      }
+    }
+    return meets;
   }
 
   // Narrows [low, high], the values of level 1, to those for which some real coefficient of
