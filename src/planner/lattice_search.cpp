@@ -389,10 +389,18 @@ class LatticeSearch {
         if (q == 0) {
           continue;
         }
+        if (!(std::fabs(q) <= static_cast<double>(MostEntry))) {
+          return -1;
+        }
         auto multiple = static_cast<std::int64_t>(q);
         for (int c = 0; c < columns; ++c) {
           std::size_t at = static_cast<std::size_t>(c);
-          point[at] += multiple * lattice.row(i)[at];
+          std::int64_t move = 0;
+          if (__builtin_mul_overflow(multiple, lattice.row(i)[at], &move) ||
+              __builtin_add_overflow(point[at], move, &point[at]) || point[at] > MostEntry ||
+              point[at] < -MostEntry) {
+            return -1;
+          }
         }
       }
     }
@@ -613,8 +621,8 @@ class LatticeSearch {
       return 0;
     }
     // Nearest the centre first, alternating sides.
-    auto start = static_cast<std::int64_t>(std::nearbyint(centre));
-    start = std::clamp(start, lowest, highest);
+    auto start = static_cast<std::int64_t>(std::clamp(
+        std::nearbyint(centre), static_cast<double>(lowest), static_cast<double>(highest)));
     const Vector& row = walk.lattice.row(level);
     const Vector& above = walk.partial[at + 1];
     Vector& here = walk.partial[at];
