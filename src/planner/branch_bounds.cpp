@@ -145,6 +145,9 @@ std::int64_t leastLeft(const SuffixSummary& suffix, std::int64_t room) {
     return room - suffix.most;  // everything fits: the bound is reached
   }
   std::int64_t offDivisor = remainderBy(room, suffix.divisor, suffix.divisorReciprocal);
+  if (suffix.kinds == 1 && room >= 0) {
+    return offDivisor;  // one kind, not all of it fitting: as many as fit leave the remainder
+  }
   Choice shortest = mostPiecesWithin(suffix, room);
   Choice longest = longestChoice(suffix, shortest.pieces);
   std::int64_t pieces = shortest.pieces;
