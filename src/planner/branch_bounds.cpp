@@ -105,7 +105,8 @@ Choice longestChoice(const SuffixSummary& suffix, std::int64_t pieces) {
 
 std::array<SuffixSummary, MaxPieceTypes + 1> summarize(const SearchProblem& problem) {
   std::array<SuffixSummary, MaxPieceTypes + 1> summary{};
-  for (int k = MaxPieceTypes - 1; k >= 0; --k) {
+  // Past the problem's kinds the lengths are 0, and the summaries stay empty.
+  for (int k = std::min(problem.kinds, MaxPieceTypes) - 1; k >= 0; --k) {
     std::size_t at = static_cast<std::size_t>(k);
     SuffixSummary& here = summary[at];
     here = summary[at + 1];
@@ -129,8 +130,14 @@ std::array<SuffixSummary, MaxPieceTypes + 1> summarize(const SearchProblem& prob
     }
     here.length[static_cast<std::size_t>(place)] = length;
     here.upper[static_cast<std::size_t>(place)] = upper;
-    here.divisorReciprocal = reciprocalOf(here.divisor);
-    here.spacingReciprocal = reciprocalOf(here.spacing);
+    // Mostly as for the kinds after.
+    const SuffixSummary& after = summary[at + 1];
+    if (here.divisor != after.divisor) {
+      here.divisorReciprocal = reciprocalOf(here.divisor);
+    }
+    if (here.spacing != after.spacing) {
+      here.spacingReciprocal = reciprocalOf(here.spacing);
+    }
   }
   return summary;
 }
