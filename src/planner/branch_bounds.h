@@ -15,6 +15,10 @@ struct SuffixSummary {
   std::int64_t pieces = 0;   ///< the most pieces in all
   std::int64_t divisor = 0;  ///< greatest common divisor of the lengths, 0 when none
   std::int64_t spacing = 0;  ///< greatest common divisor of the lengths' differences
+  /// 2^64 / divisor and 2^64 / spacing rounded up (0 for 0 or 1, or where they pass 32 bits),
+  /// which give remainders by them without a division.
+  std::uint64_t divisorReciprocal = 0;
+  std::uint64_t spacingReciprocal = 0;
   /// The lengths that can be cut, shortest first, with their upper bounds.
   std::array<std::int64_t, MaxPieceTypes> length{};
   std::array<std::int64_t, MaxPieceTypes> upper{};

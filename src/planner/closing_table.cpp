@@ -52,17 +52,17 @@ std::int64_t floorSum(std::int64_t n, std::int64_t m, std::int64_t a, std::int64
   return sum;
 }
 
-// The patterns of the last two kinds where the one before the last takes `counts` counts, the
-// highest first, that leave it `room` and then one `length` more each: the last kind, of
-// `lastLength`, takes lowest to min(highest, what fits) pieces in each. What fits grows with
-// every step, so the steps fall into three runs: those where not even `lowest` fit, those
-// where fewer than `highest` do, each adding what fits less lowest plus one, and the rest.
+}  // namespace
+
 std::int64_t lastKindPatterns(std::int64_t counts, std::int64_t room, std::int64_t length,
                               std::int64_t lastLength, std::int64_t lowest, std::int64_t highest) {
   if (highest < lowest) {
     return 0;
   }
-  // The first step from which `pieces` pieces of the last kind fit.
+  // What fits of the last kind grows with every step, so the steps fall into three runs: those
+  // where not even `lowest` fit, those where fewer than `highest` do, each adding what fits less
+  // lowest plus one, and the rest. The first step from which `pieces` pieces of the last kind
+  // fit:
   auto firstStepFitting = [&](std::int64_t pieces) {
     std::int64_t missing = pieces * lastLength - room;
     return (missing <= 0) ? 0 : std::min(counts, (missing + length - 1) / length);
@@ -73,8 +73,6 @@ std::int64_t lastKindPatterns(std::int64_t counts, std::int64_t room, std::int64
   return (counts - fromAll) * (highest - lowest + 1) +
          floorSum(between, lastLength, length, room + fromLowest * length) - between * (lowest - 1);
 }
-
-}  // namespace
 
 void countPatterns(const SearchProblem& problem, int kind, int end, int fold, std::int64_t left,
                    std::int64_t limit, std::int64_t& found) {

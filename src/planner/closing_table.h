@@ -23,6 +23,13 @@ bool neverBinds(const SearchProblem& problem, int kind);
 /// not fit).
 std::int64_t highestCount(const SearchProblem& problem, int kind, int fold, std::int64_t left);
 
+/// The patterns of two last kinds where the one before the last takes `counts` counts, the
+/// highest first, that leave `room` and then one `length` more each: the last kind, of
+/// `lastLength`, takes `lowest` to min(`highest`, what fits) pieces in each. Summed at once by
+/// Euclid's steps, without a division a count.
+std::int64_t lastKindPatterns(std::int64_t counts, std::int64_t room, std::int64_t length,
+                              std::int64_t lastLength, std::int64_t lowest, std::int64_t highest);
+
 /// Adds to `found` how many patterns the kinds from `kind` up to `end` have within `left`, the
 /// kind `fold` (if any) at its lower bound, and stops once past `limit`.
 void countPatterns(const SearchProblem& problem, int kind, int end, int fold, std::int64_t left,

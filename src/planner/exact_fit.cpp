@@ -91,6 +91,9 @@ class ExactFitSearch {
     std::int64_t length = problem_.length[at];
     std::int64_t highest =
         std::min<std::int64_t>(problem_.upper[at], (room - least_[at + 1]) / length);
+    if (kind + 1 == pairFirst_) {
+      return walkBeforePair(kind, room, highest);
+    }
     for (std::int64_t count = highest; count >= problem_.lower[at]; --count) {
       std::int64_t rest = room - count * length;
       if (rest > most_[at + 1]) {
@@ -103,6 +106,113 @@ class ExactFitSearch {
       if (givenUp_) {
         return false;
       }
+    }
+    return false;
+  }
+
+  // A quotient by a positive divisor, rounded down, and what remains (never negative).
+  struct Division {
+    std::int64_t quotient = 0;
+    std::int64_t remainder = 0;
+
+    Division(std::int64_t value, std::int64_t divisor)
+        : quotient(floorDiv(value, divisor)), remainder(value - quotient * divisor) {}
+
+    // The division of the value `step` larger, `step` divided already into `whole` and `part`.
+    void advance(std::int64_t whole, std::int64_t part, std::int64_t divisor) {
+      quotient += whole;
+      remainder += part;
+      if (remainder >= divisor) {
+        remainder -= divisor;
+        ++quotient;
+      }
+    }
+  };
+
+  // The counts of the kind just before the last two, most first, each closed by them: what
+  // visit() and closePair() work out for each count's room by divisions follows here from the
+  // room before, one length shorter, by additions, with a node charged for each count as there.
+  bool walkBeforePair(int kind, std::int64_t room, std::int64_t highest) {
+    std::size_t at = static_cast<std::size_t>(kind);
+    std::size_t p = at + 1;
+    std::int64_t lowest = problem_.lower[at];
+    if (highest < lowest) {
+      return false;
+    }
+    std::int64_t length = problem_.length[at];
+    std::int64_t first = problem_.length[p];
+    std::int64_t second = problem_.length[p + 1];
+    std::int64_t common = divisor_[p];  // of the pair's lengths
+    std::int64_t rest = room - highest * length;
+    // The rest by the pair's common divisor; only a multiple of it can be filled.
+    std::int64_t offCommon = rest % common;
+    std::int64_t commonStep = length % common;
+    // The most and the fewest pieces of the first that leave the second a room within its
+    // bounds.
+    Division most(rest - problem_.lower[p + 1] * second, first);
+    Division fewest(rest - problem_.upper[p + 1] * second, first);
+    std::int64_t wholeStep = length / first;
+    std::int64_t partStep = length % first;
+    // The class modulo reducedSecond_ of the first's count that fills the rest, at every
+    // multiple of the common divisor: those come every `period` counts, each moving the class
+    // by `classStep`.
+    std::int64_t period = common / std::gcd(length, common);
+    std::int64_t classStep =
+        (period * length / common) % reducedSecond_ * inverse_ % reducedSecond_;
+    std::int64_t residue = -1;
+    for (std::int64_t count = highest; count >= lowest; --count) {
+      if (count != highest) {
+        rest += length;
+        offCommon += commonStep;
+        if (offCommon >= common) {
+          offCommon -= common;
+        }
+        most.advance(wholeStep, partStep, first);
+        fewest.advance(wholeStep, partStep, first);
+      }
+      if (rest > most_[p]) {
+        break;  // fewer pieces of this kind leave even more
+      }
+      counts_[at] = static_cast<std::int32_t>(count);
+      if (--nodesLeft_ < 0) {
+        givenUp_ = true;
+        return false;
+      }
+      if (offCommon != 0) {
+        continue;
+      }
+      if (residue < 0) {
+        residue = (rest / common) % reducedSecond_ * inverse_ % reducedSecond_;
+      } else {
+        residue += classStep;
+        if (residue >= reducedSecond_) {
+          residue -= reducedSecond_;
+        }
+      }
+      if (rest < least_[p]) {
+        continue;
+      }
+      std::int64_t highestX = std::min<std::int64_t>(problem_.upper[p], most.quotient);
+      std::int64_t lowestX = std::max<std::int64_t>(
+          problem_.lower[p], fewest.quotient + (fewest.remainder != 0 ? 1 : 0));
+      if (highestX < lowestX) {
+        continue;
+      }
+      // How far highestX lies above the class, brought below reducedSecond_ (it is at least
+      // -reducedSecond_, and mostly below it).
+      std::int64_t above = highestX - residue;
+      if (above < 0) {
+        above += reducedSecond_;
+      } else if (above >= reducedSecond_) {
+        above %= reducedSecond_;
+      }
+      std::int64_t x = highestX - above;
+      if (x < lowestX) {
+        continue;
+      }
+      counts_[p] = static_cast<std::int32_t>(x);
+      counts_[p + 1] = static_cast<std::int32_t>((rest - x * first) / second);
+      return true;
     }
     return false;
   }

@@ -9,6 +9,7 @@
 #include <bit>
 #include <cstring>
 
+#include "planner/closing_table.h"
 #include "planner/radix_sort.h"
 #include "planner/search_problem.h"
 
@@ -375,7 +376,7 @@ class ResidueMeet {
   std::size_t secondSize_ = 0;
 };
 
-// Adds to `found` how many patterns the kinds `order[at..]` have within `left`, the last of
+// Adds to `found` how many patterns the kinds `order[at..]` have within `left`, the last two of
 // them taken in one step, and stops once past `limit` or once `steps` run out (then `found`
 // is set past the limit: counting them would cost about as much as listing them).
 void countIn(const SearchProblem& problem, const std::array<int, MaxPieceTypes>& order, int at,
@@ -396,7 +397,18 @@ void countIn(const SearchProblem& problem, const std::array<int, MaxPieceTypes>&
     found += std::max<std::int64_t>(0, highest - problem.lower[kind] + 1);
     return;
   }
-  for (std::int64_t c = highest; c >= problem.lower[kind] && found <= limit; --c) {
+  if (at + 2 == end) {
+    // The last two kinds' patterns are summed at once, by Euclid's steps.
+    if (highest >= problem.lower[kind]) {
+      std::size_t last = static_cast<std::size_t>(order[static_cast<std::size_t>(at + 1)]);
+      found += lastKindPatterns(highest - problem.lower[kind] + 1, left - highest * length, length,
+                                problem.length[last], problem.lower[last], problem.upper[last]);
+    }
+    return;
+  }
+  // The fewest pieces first: they leave the later kinds the most room and the most patterns,
+  // so that a count past its limit stops after few steps.
+  for (std::int64_t c = problem.lower[kind]; c <= highest && found <= limit; ++c) {
     countIn(problem, order, at + 1, end, left - c * length, limit, found, steps);
   }
 }
@@ -420,7 +432,7 @@ std::int64_t countWithout(const SearchProblem& problem, int from, int to, int sk
   if (product <= limit || left < 0) {
     return product;  // or, with no room given, just past the limit
   }
-  // The widest last, so that the walk takes it in one step.
+  // The two widest last, so that the walk takes them in one step.
   auto range = [&problem](int k) {
     std::size_t at = static_cast<std::size_t>(k);
     return problem.upper[at] - problem.lower[at];

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
+#include <optional>
 #include <random>
 #include <string>
 
@@ -73,6 +75,92 @@ TEST(PatternCountTest, CountsWhatListingFindsAndStopsOnlyPastTheLimit) {
       EXPECT_LE(found, listed);
     }
   }
+}
+
+// The patterns of the kinds from `kind` up to `end`, `skip` left out, within `left`, listed one
+// by one.
+std::int64_t listedWithout(const SearchProblem& problem, int kind, int end, int skip,
+                           std::int64_t left) {
+  if (kind == skip) {
+    ++kind;
+  }
+  if (kind >= end) {
+    return 1;
+  }
+  std::size_t at = static_cast<std::size_t>(kind);
+  std::int64_t patterns = 0;
+  for (std::int64_t c = problem.lower[at]; c <= problem.upper[at]; ++c) {
+    std::int64_t rest = left - c * problem.length[at];
+    if (rest < 0) {
+      break;
+    }
+    patterns += listedWithout(problem, kind + 1, end, skip, rest);
+  }
+  return patterns;
+}
+
+// The product of the count ranges of the kinds from `from` up to `to`, `skip` left out: what a
+// half lists at most, which its plan may give instead of the count where it needs no walk.
+std::int64_t rangesProduct(const SearchProblem& problem, int from, int to, int skip) {
+  std::int64_t product = 1;
+  for (int k = from; k < to; ++k) {
+    if (k != skip) {
+      std::size_t at = static_cast<std::size_t>(k);
+      product *= problem.upper[at] - problem.lower[at] + 1;
+    }
+  }
+  return product;
+}
+
+TEST(PatternCountTest, ResidueMeetHalvesHoldWhatListingFinds) {
+  std::mt19937_64 random(31);
+  auto pick = [&random](std::int64_t lowest, std::int64_t highest) {
+    return lowest +
+           static_cast<std::int64_t>(random() % static_cast<std::uint64_t>(highest - lowest + 1));
+  };
+  int walked = 0;
+  for (int trial = 0; trial < 1500; ++trial) {
+    SearchProblem problem;
+    problem.kinds = static_cast<int>(pick(3, 6));
+    // Close lengths, and short ones against long ones, with counts wide enough that the halves
+    // are counted by a walk rather than by the product of their ranges.
+    std::int64_t base = pick(5, 300);
+    std::int64_t most = 0;
+    for (std::size_t k = 0; k < static_cast<std::size_t>(problem.kinds); ++k) {
+      problem.length[k] = (trial % 2 == 0) ? base + pick(0, 4) : pick(1, 2 * base);
+      problem.upper[k] = static_cast<std::int32_t>(pick(0, 30));
+      problem.lower[k] = static_cast<std::int32_t>(pick(0, 4) == 0 ? pick(0, problem.upper[k]) : 0);
+      most += problem.length[k] * problem.upper[k];
+    }
+    problem.target = pick(1, most + 10);
+    // Limits that the halves of the smaller problems fit, and some below them.
+    std::int64_t limit = pick(1, 3) == 0 ? 1 << 20 : pick(50, 5000);
+    std::optional<ResidueMeetPlan> plan = planResidueMeet(problem, limit, INT64_MAX / 4);
+    if (!plan) {
+      continue;
+    }
+    std::size_t m = static_cast<std::size_t>(plan->modulus);
+    std::int64_t room = problem.target - problem.lower[m] * problem.length[m];
+    std::int64_t first = listedWithout(problem, 0, plan->split, -1, room);
+    std::int64_t second = listedWithout(problem, plan->split, problem.kinds, plan->modulus, room);
+    SCOPED_TRACE("trial " + std::to_string(trial) + ", split " + std::to_string(plan->split) +
+                 ", m " + std::to_string(plan->modulus) + ": " + std::to_string(first) + " + " +
+                 std::to_string(second) + " patterns");
+    // Each half holds room for every pattern it lists: the count, or the product of its ranges.
+    EXPECT_LE(plan->firstPatterns, limit);
+    EXPECT_LE(plan->secondPatterns, limit);
+    for (auto [counted, listed, product] :
+         {std::array<std::int64_t, 3>{plan->firstPatterns, first,
+                                      rangesProduct(problem, 0, plan->split, -1)},
+          std::array<std::int64_t, 3>{
+              plan->secondPatterns, second,
+              rangesProduct(problem, plan->split, problem.kinds, plan->modulus)}}) {
+      EXPECT_TRUE(counted == listed || counted == product)
+          << counted << " counted, " << listed << " listed, " << product << " the product";
+      walked += (counted != product) ? 1 : 0;
+    }
+  }
+  EXPECT_GE(walked, 250);
 }
 
 }  // namespace
