@@ -261,23 +261,30 @@ class LatticeSearch {
     return true;
   }
 
-  // With the slack fixed, the lexicographically greatest pattern: kind by kind, a pattern with
-  // more pieces of it than the best so far, until there is none.
+  // With the slack fixed, the lexicographically greatest pattern, kind by kind: the upper half
+  // of the counts above the best so far holds a pattern, which becomes the best, or none, and
+  // the range halves. A pattern found tends to lie near the low end of what was asked, so
+  // asking for just one piece more would take as many queries as counts, found one by one.
   bool settleTies(Counts& best) {
     std::int64_t slack = slackOf(best);
     for (int k = 0; k < problem_.kinds; ++k) {
       std::size_t at = static_cast<std::size_t>(k);
-      while (best[at] < high_[at]) {
-        low_[at] = best[at] + 1;
+      std::int64_t top = high_[at];
+      while (best[at] < top) {
+        std::int64_t from = best[at] + 1;
+        from += (top - from + 1) / 2;
+        low_[at] = from;
+        high_[at] = top;
         Counts candidate{};
         int found = query(slack, slack, candidate);
         if (found < 0) {
           return false;
         }
-        if (found == 0) {
-          break;
+        if (found > 0) {
+          best = candidate;
+        } else {
+          top = from - 1;
         }
-        best = candidate;
       }
       low_[at] = high_[at] = best[at];
     }

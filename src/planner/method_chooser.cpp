@@ -56,9 +56,10 @@ constexpr std::int64_t NewByteCost = 7;
 // The search bounded by the lattice may take a quarter of the sure cost too, at most this many
 // nodes (5 to 60 ns each): where every count binds it settles lines of long pieces and of short
 // dense ones in a few thousand, of lengths within 1 % of each other in up to a few hundred
-// thousand, and where counts range over thousands it needs millions.
+// thousand, and where counts range over thousands it may need millions. With 2^20 the lines
+// that it does not settle took up to 65 ms before the countdown of step 6 settled them.
 constexpr std::int64_t LatticeLeastNodes = 1 << 10;
-constexpr std::int64_t LatticeMostNodes = 1 << 20;
+constexpr std::int64_t LatticeMostNodes = 1 << 18;
 // The reachable sums are taken straight away below this cost (2 microseconds): no try is
 // cheaper.
 constexpr std::int64_t SmallSumsCost = 20000;
