@@ -59,6 +59,9 @@ constexpr std::int64_t NewByteCost = 7;
 // thousand, and where counts range over thousands it may need millions. With 2^20 the lines
 // that it does not settle took up to 65 ms before the countdown of step 6 settled them.
 constexpr std::int64_t LatticeLeastNodes = 1 << 10;
+// Where no method is sure, the lattice first takes this many nodes (0.1 to 0.2 ms), before
+// the steps that count or walk at length.
+constexpr std::int64_t FirstLatticeNodes = 1 << 12;
 constexpr std::int64_t LatticeMostNodes = 1 << 18;
 // The reachable sums are taken straight away below this cost (2 microseconds): no try is
 // cheaper.
@@ -368,6 +371,20 @@ std::optional<SlotCounts> searchByCost(const SearchProblem& line, SearchWorkspac
   SureChoice sure = cheapestByFormula(line, workspace);
   if (sure.method == SureMethod::ReachableSums && sure.cost <= SmallSumsCost) {
     return runSureMethod(line, sure, workspace);
+  }
+  // Where no formula bounds the line within the memory cap (bars of millions of units whose
+  // counts all bind), a countdown of the least budget, which settles most lines of that bar,
+  // then a first short try of the lattice, which settles most of the others, before the
+  // counting of step 2 and the quick countdown would spend a millisecond on them.
+  if (sure.method == SureMethod::None && latticeTry == LatticeTry::WhereItPays) {
+    BudgetedOutcome glance = searchByCountdown(line, QuickCountdownLeastNodes);
+    if (const Finished* done = finishedOutcome(glance)) {
+      return done->counts;
+    }
+    BudgetedOutcome first = searchByLattice(line, FirstLatticeNodes);
+    if (const Finished* done = finishedOutcome(first)) {
+      return done->counts;
+    }
   }
   // 2. A meet in the middle, where it bounds the line lower.
   considerMeetInTheMiddle(line, workspace, sure);
