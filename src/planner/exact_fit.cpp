@@ -4,6 +4,7 @@
 #include <array>
 #include <numeric>
 
+#include "planner/floor_division.h"
 #include "planner/search_problem.h"
 
 namespace pq35 {
@@ -29,13 +30,6 @@ std::int64_t inverseModulo(std::int64_t value, std::int64_t modulus) {
   std::int64_t inverse = oldS % modulus;
   return (inverse < 0) ? inverse + modulus : inverse;
 }
-
-std::int64_t floorDiv(std::int64_t a, std::int64_t b) {
-  std::int64_t q = a / b;
-  return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
-}
-
-std::int64_t ceilDiv(std::int64_t a, std::int64_t b) { return -floorDiv(-a, b); }
 
 class ExactFitSearch {
  public:

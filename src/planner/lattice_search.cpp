@@ -12,6 +12,7 @@
 #include <cmath>
 #include <numeric>
 
+#include "planner/floor_division.h"
 #include "planner/search_problem.h"
 
 namespace pq35 {
@@ -39,13 +40,6 @@ constexpr int MostReductionSteps = 1 << 14;
 
 using Vector = std::array<std::int64_t, MaxColumns>;
 using Counts = std::array<std::int64_t, MaxPieceTypes>;
-
-std::int64_t floorDiv(std::int64_t a, std::int64_t b) {
-  std::int64_t q = a / b;
-  return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
-}
-
-std::int64_t ceilDiv(std::int64_t a, std::int64_t b) { return -floorDiv(-a, b); }
 
 // One query's lattice: the rows, their Gram-Schmidt vectors and coefficients.
 class Lattice {
