@@ -60,8 +60,10 @@ constexpr std::int64_t NewByteCost = 7;
 // that it does not settle took up to 65 ms before the countdown of step 6 settled them.
 constexpr std::int64_t LatticeLeastNodes = 1 << 10;
 // Where no method is sure, the lattice first takes this many nodes (0.1 to 0.2 ms), before
-// the steps that count or walk at length.
+// the steps that count or walk at length; then, in step 6, a quarter of what the reachable sums
+// would cost, at most this many (50 to 90 ms where it spends them all).
 constexpr std::int64_t FirstLatticeNodes = 1 << 12;
+constexpr std::int64_t WidestLatticeNodes = 1 << 21;
 constexpr std::int64_t LatticeMostNodes = 1 << 18;
 // The reachable sums are taken straight away below this cost (2 microseconds): no try is
 // cheaper.
@@ -321,9 +323,19 @@ std::optional<SlotCounts> runSureMethod(const SearchProblem& problem, const Sure
 // and a few tenths of a second), which are let go again at once so that the later lines find the
 // cap kept. Only where that memory cannot be had does the countdown run to its end.
 std::optional<SlotCounts> searchBeyondTheCap(const SearchProblem& problem,
-                                             SearchWorkspace& workspace) {
+                                             SearchWorkspace& workspace, LatticeTry latticeTry) {
   std::int64_t sumsCost =
       reachableSumsCost(problem) * SumsWordCost + reachableSumsBytes(problem) * NewByteCost;
+  // First the lattice, with a quarter of what the sums would cost: it needs no memory, and on
+  // these lines it settles most of what the countdown and the sums would take tenths of a
+  // second and a hundred MiB for.
+  if (latticeTry == LatticeTry::WhereItPays) {
+    BudgetedOutcome lattice = searchByLattice(
+        problem, std::clamp(sumsCost / LatticeNodeCost / 4, LatticeLeastNodes, WidestLatticeNodes));
+    if (const Finished* done = finishedOutcome(lattice)) {
+      return done->counts;
+    }
+  }
   // A meet in the middle keyed by residues within twice the cap takes the place of the sums,
   // and bounds the countdown's budget by its own cost (its halves counted by now).
   std::optional<ResidueMeetPlan> meet =
@@ -396,7 +408,8 @@ std::optional<SlotCounts> searchByCost(const SearchProblem& line, SearchWorkspac
   if (const Finished* done = finishedOutcome(quick)) {
     return done->counts;
   }
-  if (latticeTry == LatticeTry::WhereItPays) {
+  // Where no method is sure, step 6 gives the lattice a budget of its own.
+  if (latticeTry == LatticeTry::WhereItPays && sure.method != SureMethod::None) {
     BudgetedOutcome lattice = boundedByTheLattice(line, sure.cost);
     if (const Finished* done = finishedOutcome(lattice)) {
       return done->counts;
@@ -424,7 +437,7 @@ std::optional<SlotCounts> searchByCost(const SearchProblem& line, SearchWorkspac
   }
   // 5. The sure method; 6. where there is none, the search that may pass the memory cap.
   if (sure.method == SureMethod::None) {
-    return searchBeyondTheCap(problem, workspace);
+    return searchBeyondTheCap(problem, workspace, latticeTry);
   }
   return runSureMethod(problem, sure, workspace);
 }
