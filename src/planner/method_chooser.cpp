@@ -326,10 +326,17 @@ std::optional<SlotCounts> searchBeyondTheCap(const SearchProblem& problem,
                                              SearchWorkspace& workspace, LatticeTry latticeTry) {
   std::int64_t sumsCost =
       reachableSumsCost(problem) * SumsWordCost + reachableSumsBytes(problem) * NewByteCost;
-  // First the lattice, with a quarter of what the sums would cost: it needs no memory, and on
-  // these lines it settles most of what the countdown and the sums would take tenths of a
-  // second and a hundred MiB for.
+  // First the countdown with residue tables for a sixteenth of what the sums would cost, then
+  // the lattice for a quarter: each settles in a few milliseconds many lines that the other
+  // would spend its whole budget on, and the lattice needs no memory, where the sums would
+  // take tenths of a second and a hundred MiB.
   if (latticeTry == LatticeTry::WhereItPays) {
+    workspace.keepOnly(Holder::ResidueTables);
+    BudgetedOutcome glance = searchByResidueClasses(
+        problem, std::max<std::int64_t>(sumsCost / WidestCountdownNodeCost / 16, 1), workspace);
+    if (const Finished* done = finishedOutcome(glance)) {
+      return done->counts;
+    }
     BudgetedOutcome lattice = searchByLattice(
         problem, std::clamp(sumsCost / LatticeNodeCost / 4, LatticeLeastNodes, WidestLatticeNodes));
     if (const Finished* done = finishedOutcome(lattice)) {

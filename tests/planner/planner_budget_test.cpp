@@ -248,8 +248,8 @@ TEST(PlannerBudgetTest, AStepOfTheChooserThatGivesUpOrDoesNotRunHandsOnNothing) 
                                    {69971, 99999},
                                    {69963, 99999}}),
        3},
-      {"the search bounded by the lattice where no method is sure, given up on seven lengths "
-       "within 2 % of each other with up to 6,273 pieces",
+      {"where no method is sure, the lattice's first try given up on seven lengths within 2 % "
+       "of each other with up to 6,273 pieces, which the first countdown of step 6 settles",
        jobInHundredths(214458565, {{33968, 3831},
                                    {33942, 422},
                                    {33721, 1764},
