@@ -326,21 +326,27 @@ std::optional<SlotCounts> searchBeyondTheCap(const SearchProblem& problem,
                                              SearchWorkspace& workspace, LatticeTry latticeTry) {
   std::int64_t sumsCost =
       reachableSumsCost(problem) * SumsWordCost + reachableSumsBytes(problem) * NewByteCost;
-  // First the countdown with residue tables for a sixteenth of what the sums would cost, then
-  // the lattice for a quarter: each settles in a few milliseconds many lines that the other
-  // would spend its whole budget on, and the lattice needs no memory, where the sums would
-  // take tenths of a second and a hundred MiB.
+  // First the countdown with residue tables and the lattice by turns, in two rounds: the
+  // countdown for a sixty-fourth, then a sixteenth of what the sums would cost, the lattice for
+  // at most 2^18, then 2^21 nodes (and a quarter of the sums' cost). Each settles in a few
+  // milliseconds many lines that the other would spend its whole budget on; the lattice needs
+  // no memory, where the sums would take tenths of a second and a hundred MiB.
   if (latticeTry == LatticeTry::WhereItPays) {
     workspace.keepOnly(Holder::ResidueTables);
-    BudgetedOutcome glance = searchByResidueClasses(
-        problem, std::max<std::int64_t>(sumsCost / WidestCountdownNodeCost / 16, 1), workspace);
-    if (const Finished* done = finishedOutcome(glance)) {
-      return done->counts;
-    }
-    BudgetedOutcome lattice = searchByLattice(
-        problem, std::clamp(sumsCost / LatticeNodeCost / 4, LatticeLeastNodes, WidestLatticeNodes));
-    if (const Finished* done = finishedOutcome(lattice)) {
-      return done->counts;
+    for (int round = 0; round < 2; ++round) {
+      std::int64_t share = (round == 0) ? 64 : 16;
+      BudgetedOutcome countdown = searchByResidueClasses(
+          problem, std::max<std::int64_t>(sumsCost / WidestCountdownNodeCost / share, 1),
+          workspace);
+      if (const Finished* done = finishedOutcome(countdown)) {
+        return done->counts;
+      }
+      std::int64_t most = (round == 0) ? LatticeMostNodes : WidestLatticeNodes;
+      BudgetedOutcome lattice = searchByLattice(
+          problem, std::clamp(sumsCost / LatticeNodeCost / 4, LatticeLeastNodes, most));
+      if (const Finished* done = finishedOutcome(lattice)) {
+        return done->counts;
+      }
     }
   }
   // A meet in the middle keyed by residues within twice the cap takes the place of the sums,
