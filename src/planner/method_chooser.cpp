@@ -59,10 +59,10 @@ constexpr std::int64_t NewByteCost = 7;
 // thousand, and where counts range over thousands it may need millions. With 2^20 the lines
 // that it does not settle took up to 65 ms before the countdown of step 6 settled them.
 constexpr std::int64_t LatticeLeastNodes = 1 << 10;
-// Where no method is sure, the lattice first takes this many nodes (0.1 to 0.2 ms), before
+// Where no method is sure, the lattice first takes this many nodes (up to about 0.5 ms), before
 // the steps that count or walk at length; then, in step 6, a quarter of what the reachable sums
 // would cost, at most this many (50 to 90 ms where it spends them all).
-constexpr std::int64_t FirstLatticeNodes = 1 << 12;
+constexpr std::int64_t FirstLatticeNodes = 1 << 14;
 constexpr std::int64_t WidestLatticeNodes = 1 << 21;
 constexpr std::int64_t LatticeMostNodes = 1 << 18;
 // The reachable sums are taken straight away below this cost (2 microseconds): no try is
