@@ -25,11 +25,11 @@ const heavyJobs = [
   {name: 'counts that all bind on a bar of 2063907.60',
    lines: ['2063907.60', '5914.91 128', '7224.93 37', '7678.59 40', '7853.45 97',
            '7219.19 24', '7537.81 41', '6876.99 79', '0 0']},
-  // Its second line is one that no method bounds within the memory cap: a few tenths of a
-  // second of planning, however fast the machine.
-  {name: 'the bench\'s dense 6, close lengths on a bar of 2145454.39',
-   lines: ['2145454.39', '505.71 700', '506.24 2628', '506.61 380', '507.22 1', '503.59 2871',
-           '505.18 2584', '506.55 3425', '0 0']},
+  // Its second line is one that no method bounds within the memory cap, and the slowest plan
+  // that the planner's searches found: some 40 ms natively, when most plans take under one.
+  {name: 'seven lengths of 337 to 343 with up to 6,273 pieces on a bar of 2144585.65',
+   lines: ['2144585.65', '339.68 3831', '339.42 422', '337.21 1764', '339.16 1386',
+           '339.81 512', '343.36 308', '340.33 6273', '0 0']},
 ];
 
 let browser;
@@ -220,6 +220,7 @@ test('keys not read when the totals appear are dropped, typed before the plan or
       typed += 1;
     }
     await programWaits(page);
+    console.log(`${typed} keys typed during the plan`);
     assert.ok(typed > 0);
     assert.ok((await screenRows(page)).join('\n').includes('Total waste'),
               `the plan stays after ${typed} keys typed during it`);
