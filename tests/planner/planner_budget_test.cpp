@@ -177,6 +177,18 @@ CutJob jobInHundredths(std::int32_t standard,
   return job;
 }
 
+// Seven lengths of 5,900 to 7,900 units, 24 to 128 pieces each, on a bar of 2063907.60: every
+// count binds, and a pattern fills the bar exactly.
+CutJob countsAllBindJob() {
+  return jobInHundredths(206390760, {{591491, 128},
+                                     {722493, 37},
+                                     {767859, 40},
+                                     {785345, 97},
+                                     {721919, 24},
+                                     {753781, 41},
+                                     {687699, 79}});
+}
+
 // Seven lengths of about 6,000 units whose counts all bind on a bar of two million: on the first
 // line no method is sure within the memory cap, the countdown beyond it gives up, and the meet
 // in the middle keyed by residues takes 18 MiB, let go after the line.
@@ -227,15 +239,7 @@ TEST(PlannerBudgetTest, AStepOfTheChooserThatGivesUpOrDoesNotRunHandsOnNothing) 
                                   {33800, 567},
                                   {32033, 596}}),
        1},
-      {"the try for an exact fit, given up on a line that fills the bar",
-       jobInHundredths(206390760, {{591491, 128},
-                                   {722493, 37},
-                                   {767859, 40},
-                                   {785345, 97},
-                                   {721919, 24},
-                                   {753781, 41},
-                                   {687699, 79}}),
-       2},
+      {"the try for an exact fit, given up on a line that fills the bar", countsAllBindJob(), 2},
       {"the countdown beyond the cap, given up before the meet in the middle keyed by residues "
        "within twice the cap",
        wideMeetJob(), 1},
@@ -296,15 +300,7 @@ TEST(PlannerBudgetTest, TheLatticeSettlesLinesWhoseCountsAllBindWithinSixteenTho
     int line;  // the line checked, after the lines before it as the chosen method plans them
   };
   const LatticeCase cases[] = {
-      {"seven lengths of 5,900 to 7,900 units, 24 to 128 pieces each",
-       jobInHundredths(206390760, {{591491, 128},
-                                   {722493, 37},
-                                   {767859, 40},
-                                   {785345, 97},
-                                   {721919, 24},
-                                   {753781, 41},
-                                   {687699, 79}}),
-       1},
+      {"seven lengths of 5,900 to 7,900 units, 24 to 128 pieces each", countsAllBindJob(), 1},
       {"seven lengths of 6,400 to 7,100 units, 93 to 188 pieces each",
        jobInHundredths(190321939, {{693284, 184},
                                    {704162, 170},
