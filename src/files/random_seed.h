@@ -9,4 +9,7 @@ namespace pq35 {
 /// chroot): a name that can be guessed only lets someone take it first, as creation is exclusive.
 std::uint64_t randomSeed();
 
+/// The same from std::random_device, for the platforms without a cheaper call of their own.
+std::uint64_t randomDeviceSeed();
+
 }  // namespace pq35

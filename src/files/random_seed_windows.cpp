@@ -1,18 +1,7 @@
-#include <chrono>
-#include <exception>
-#include <random>
-
 #include "files/random_seed.h"
 
 namespace pq35 {
 
-std::uint64_t randomSeed() {
-  try {
-    std::random_device source;
-    return (static_cast<std::uint64_t>(source()) << 32) ^ source();
-  } catch (const std::exception&) {
-    return static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
-  }
-}
+std::uint64_t randomSeed() { return randomDeviceSeed(); }
 
 }  // namespace pq35

@@ -35,7 +35,7 @@ constexpr double AbsoluteMargin = 1e-6;
 constexpr double BoundOverBudget = 64;
 // The reduction's Lovasz constant.
 constexpr double Lovasz = 0.99;
-// Every step of a reduction, and every row of the set-up, is charged to the node budget as a node.
+// A reduction gives up after this many steps; each step is charged to the node budget as a node.
 constexpr int MostReductionSteps = 1 << 14;
 
 using Vector = std::array<std::int64_t, MaxColumns>;
@@ -111,7 +111,6 @@ class Lattice {
   double norm(int i) const { return norm_[at(i)]; }
   const std::array<double, MaxColumns>& star(int i) const { return star_[at(i)]; }
   int rows() const { return rows_; }
-  int columns() const { return columns_; }
 
   static std::size_t at(int i) { return static_cast<std::size_t>(i); }
 
@@ -580,6 +579,9 @@ class LatticeSearch {
   int descend(Walk& walk, int level, double left) {
     std::size_t at = static_cast<std::size_t>(level);
     if (level == 0) {
+      if (--nodesLeft_ < 0) {
+        return -1;
+      }
       return closeLastLevel(walk) ? 1 : 0;
     }
     double centre = walk.target[at];
@@ -788,10 +790,7 @@ class LatticeSearch {
 
   // Level 0 in closed form: the coefficients that put the point in the box form an interval,
   // found exactly; where it holds one, the point of its highest value is left in `found`.
-  bool closeLastLevel(Walk& walk) {
-    if (--nodesLeft_ < 0) {
-      return false;
-    }
+  bool closeLastLevel(Walk& walk) const {
     const Vector& base = walk.partial[1];
     const Vector& row = walk.lattice.row(0);
     std::int64_t lowest = -MostEntry;
