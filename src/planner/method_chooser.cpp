@@ -27,8 +27,8 @@ constexpr std::int64_t ClosedNodeCost = 400;
 // 5.8 to 16 ns on the dense ones.
 constexpr std::int64_t WidestCountdownNodeCost = 90;
 // A node of the search bounded by the lattice, the reductions of its lattices included.
-// Measured 19 to 54 ns on lines of 900 to 650,000 nodes (the fewer, the more each query's
-// reduction weighs).
+// Measured 5 to 64 ns on lines of 800 to 650,000 nodes (the fewer, the more each query's
+// reduction weighs; values passed over as outside the box are cheap).
 constexpr std::int64_t LatticeNodeCost = 400;
 // A 64-bit word of the reachable sums.
 constexpr std::int64_t SumsWordCost = 5;
@@ -59,12 +59,12 @@ constexpr std::int64_t NewByteCost = 7;
 // thousand, and where counts range over thousands it may need millions. With 2^20 the lines
 // that it does not settle took up to 65 ms before the countdown of step 6 settled them.
 constexpr std::int64_t LatticeLeastNodes = 1 << 10;
+constexpr std::int64_t LatticeMostNodes = 1 << 18;
 // Where no method is sure, the lattice first takes this many nodes (up to about 0.5 ms), before
 // the steps that count or walk at length; then, in step 6, a quarter of what the reachable sums
 // would cost, at most this many (50 to 90 ms where it spends them all).
 constexpr std::int64_t FirstLatticeNodes = 1 << 14;
 constexpr std::int64_t WidestLatticeNodes = 1 << 21;
-constexpr std::int64_t LatticeMostNodes = 1 << 18;
 // The reachable sums are taken straight away below this cost (2 microseconds): no try is
 // cheaper.
 constexpr std::int64_t SmallSumsCost = 20000;
